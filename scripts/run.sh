@@ -1,0 +1,39 @@
+#!/bin/bash
+# Builds everything and starts Lorva under Wine on the given picture, or on a sample picture that the
+# build makes. Without a display it runs on a virtual one, saves a screenshot of the window and says where.
+#   scripts/run.sh [PICTURE]
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+export LORVA_BUILD_DIR=${LORVA_BUILD_DIR:-$root/build}
+build=$LORVA_BUILD_DIR
+
+bash "$root/scripts/build.sh"
+deps=$(bash "$root/deps/build-deps.sh" --print-prefix | tail -n 1)
+prefix=$build/run-prefix
+# A prefix of its own, with 7-Zip's library where an installation puts it, so that archives open.
+bash "$root/scripts/wine-prefix.sh" "$prefix" --with-7zip "$deps/bin/7z.dll"
+
+picture=${1:-$build/sample/lorva-sample.png}
+picture=$(realpath "$picture")
+export WINEPREFIX=$prefix
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
+winpath="Z:${picture//\//\\}"
+
+if [ -n "${DISPLAY:-}" ]; then
+    exec wine "$build/bin/Lorva.exe" "$winpath"
+fi
+
+fdfile=$(mktemp)
+Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp </dev/null >"$fdfile" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 1 100); do [ -s "$fdfile" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -n 1 "$fdfile")"
+rm -f "$fdfile"
+trap 'wineserver -k 2>/dev/null || true; kill $xvfb_pid 2>/dev/null || true' EXIT
+
+wine "$build/bin/Lorva.exe" "$winpath" </dev/null >"$build/run.log" 2>&1 &
+sleep "${LORVA_RUN_SECONDS:-6}"
+shot=$build/screenshot.png
+/usr/bin/import -display "$DISPLAY" -window root "$shot"
+echo "No display: Lorva ran on a virtual one ($DISPLAY). Screenshot: $shot"

@@ -1,0 +1,7 @@
+// Program entry point of Lorva.exe.
+#include <windows.h>
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int showCommand)
+{
+    return 0;
+}
