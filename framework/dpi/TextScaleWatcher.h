@@ -48,6 +48,9 @@ public:
     bool Subscribed() const { return subscribed_; }
 
 private:
+    HRESULT Begin(HWND window, UINT message);
+    HRESULT Attach(IInspectable* settings);
+
     TextScaleNotifyContext* context_ = nullptr;
     UINT_PTR id_ = 0;
     double factor_ = 1.0;
