@@ -19,6 +19,10 @@ inline constexpr GUID kIID_IUISettings2 = {
 inline constexpr GUID kIID_UISettingsChangedHandler = {
     0x2DBDBA9D, 0x20DA, 0x519D, {0x90, 0x78, 0x09, 0xF8, 0x35, 0xBC, 0x5B, 0xC7}};
 
+// IInspectable {AF86E2E0-B12D-4C6A-9C5A-D7AA65101E90} (the toolchain's uuid library lacks it).
+inline constexpr GUID kIID_Inspectable = {
+    0xAF86E2E0, 0xB12D, 0x4C6A, {0x9C, 0x5A, 0xD7, 0xAA, 0x65, 0x10, 0x1E, 0x90}};
+
 // IAgileObject {94EA2B94-E9CC-49E0-C0FF-EE64CA8F5B90}: marks the handler callable from any thread.
 inline constexpr GUID kIID_AgileObject = {
     0x94EA2B94, 0xE9CC, 0x49E0, {0xC0, 0xFF, 0xEE, 0x64, 0xCA, 0x8F, 0x5B, 0x90}};
