@@ -119,6 +119,10 @@ bool IsAtMaxZoom(double zoom, int maxZoomSetting) {
     return zoom >= UpperZoomLimit(maxZoomSetting) - 1e-6;
 }
 
+int ZoomPercent(double zoom) {
+    return TruncToInt32(zoom * 100.0 + 1e-9);
+}
+
 double ZoomPanState::FitZoom(const RECT& view, ImageExtent image, const ZoomSettings& settings) const {
     return ComputeFitZoom(view, image, fill, settings.longImageMode);
 }
@@ -196,6 +200,14 @@ void ZoomPanState::DragTo(POINT panAtStart, POINT dragStart, POINT point) {
     autoFit = false;
     pan.x = SaturateToInt32(static_cast<std::int64_t>(panAtStart.x) + point.x - dragStart.x);
     pan.y = SaturateToInt32(static_cast<std::int64_t>(panAtStart.y) + point.y - dragStart.y);
+}
+
+bool ZoomPanState::ShowsActualSize() const {
+    return !autoFit && !fill && std::fabs(zoom - 1.0) < 0.001;
+}
+
+bool ZoomPanState::ShowsFit() const {
+    return autoFit && !fill;
 }
 
 }  // namespace lorva

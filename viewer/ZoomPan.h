@@ -69,6 +69,10 @@ constexpr double kDoubleClickZoomFactor = 2.0;
 bool IsAtMinZoom(double zoom);
 bool IsAtMaxZoom(double zoom, int maxZoomSetting);
 
+// The zoom in whole percent for the title: trunc(zoom × 100), read with a margin of 1e-9 so that a
+// factor such as 1.15, whose product with 100 comes out as 114.99999999999999, reads 115.
+int ZoomPercent(double zoom);
+
 // The viewer's zoom and pan, with the operations that change them.
 struct ZoomPanState {
     double zoom = 1.0;     // screen pixels per image pixel
@@ -107,6 +111,11 @@ struct ZoomPanState {
 
     // Dragging the picture: pan = pan at drag start + (point - drag start); auto-fit off.
     void DragTo(POINT panAtStart, POINT dragStart, POINT point);
+
+    // The check marks of Actual size (zoom 1.0 set by hand, not filling) and Fit to window (auto-fit,
+    // not filling); the caller checks that a picture is shown.
+    bool ShowsActualSize() const;
+    bool ShowsFit() const;
 };
 
 }  // namespace lorva

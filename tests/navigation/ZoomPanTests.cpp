@@ -119,6 +119,20 @@ TEST(ZoomFactors, KeysAndWheelHaveTwoSpeeds) {
     EXPECT_DOUBLE_EQ(lorva::WheelZoomTarget(0.5, 0, 0), 0.5);
 }
 
+TEST(ZoomPercent, TruncatesWithoutFloatingPointArtefacts) {
+    struct Case {
+        double zoom;
+        int percent;
+    };
+    const Case cases[] = {
+        {1.0, 100},  {1.15, 115},  {1.15 * 1.15, 132}, {0.87, 87},   {0.29, 29}, {700.0 / 3000.0, 23},
+        {0.999, 99}, {0.02, 2},    {16.0, 1600},       {1.25 * 0.8, 100}, {0.0199, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(lorva::ZoomPercent(c.zoom), c.percent) << c.zoom;
+    }
+}
+
 class ZoomState : public ::testing::Test {
 protected:
     RECT view_ = View(0, 0, 1000, 700);
@@ -295,6 +309,20 @@ TEST_F(ZoomState, FillTogglesAndFitToWindowClearsIt) {
     state_.FitToWindow(view_, image_, settings_);
     EXPECT_FALSE(state_.fill);
     EXPECT_DOUBLE_EQ(state_.zoom, 1.0);
+}
+
+TEST_F(ZoomState, CheckMarksOfActualSizeAndFit) {
+    image_ = ImageExtent{200, 100};
+    state_.ApplyFitZoom(view_, image_, settings_);  // fits at 1.0
+    EXPECT_TRUE(state_.ShowsFit());
+    EXPECT_FALSE(state_.ShowsActualSize());  // 1.0 by fitting is not actual size
+    state_.SetActualSize(view_, image_, settings_);
+    EXPECT_TRUE(state_.ShowsActualSize());
+    EXPECT_FALSE(state_.ShowsFit());
+    state_.ZoomStep(true, view_, image_, settings_);
+    EXPECT_FALSE(state_.ShowsActualSize());
+    state_.ToggleFill(view_, image_, settings_);
+    EXPECT_FALSE(state_.ShowsFit());
 }
 
 TEST_F(ZoomState, DraggingMovesThePanFreelyAndEndsAutoFit) {
