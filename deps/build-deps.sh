@@ -90,7 +90,10 @@ Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg"
     if [ -f "$DEB_SRC_FILE" ] && [ "$(cat "$DEB_SRC_FILE")" = "$want" ]; then
         return 0
     fi
-    [ "$(id -u)" = 0 ] || die "$DEB_SRC_FILE is missing or outdated (run as root to write it)"
+    if [ "$(id -u)" != 0 ]; then
+        say "warning: $DEB_SRC_FILE is missing or outdated (only root can write it)"
+        return 0
+    fi
     say "writing $DEB_SRC_FILE"
     printf '%s\n' "$want" >"$DEB_SRC_FILE"
     apt_updated=0
