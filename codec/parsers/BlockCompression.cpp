@@ -66,14 +66,16 @@ void DecodeChannelBlock(const uint8_t* block, bool isSigned, int values[16])
         e0 = block[0];
         e1 = block[1];
     }
+    // Interpolated values rounded to the nearest integer, also below zero.
+    auto divide = [](int n, int d) { return n >= 0 ? (n + d / 2) / d : -((-n + d / 2) / d); };
     int palette[8] = {e0, e1};
     if (e0 > e1) {
         for (int i = 1; i < 7; ++i) {
-            palette[i + 1] = ((7 - i) * e0 + i * e1) / 7;
+            palette[i + 1] = divide((7 - i) * e0 + i * e1, 7);
         }
     } else {
         for (int i = 1; i < 5; ++i) {
-            palette[i + 1] = ((5 - i) * e0 + i * e1) / 5;
+            palette[i + 1] = divide((5 - i) * e0 + i * e1, 5);
         }
         palette[6] = isSigned ? -127 : 0;
         palette[7] = isSigned ? 127 : 255;
