@@ -1,17 +1,22 @@
 // The theme decisions made from the process-wide settings record.
+#include "framework/settings/Settings.h"
 #include "framework/theme/ThemeDecision.h"
 
 namespace lorva {
 
-// Until the settings record is linked in, the defaults: follow Windows, automatic SVG background.
 bool IsDarkThemeActive()
 {
-    return IsDarkThemeActive(0, 0);
+    const Settings& settings = GetSettings();
+    return IsDarkThemeActive(settings.colorTheme, settings.customCaptionColor);
 }
 
 uint32_t GetSvgBackgroundColor()
 {
-    return SvgBackgroundColor(true, 0, 0, IsDarkThemeActive());
+    const Settings& settings = GetSettings();
+    if (!settings.svgAutoBg) {
+        return 0;
+    }
+    return SvgBackgroundColor(true, settings.colorTheme, settings.customCaptionColor, IsDarkThemeActive());
 }
 
 }  // namespace lorva

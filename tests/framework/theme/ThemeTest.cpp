@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/settings/Settings.h"
 #include "framework/theme/AccentPalette.h"
 #include "framework/theme/ColorMath.h"
 #include "framework/theme/ThemeDecision.h"
@@ -76,6 +77,25 @@ TEST(ThemeDecision, FollowingWindowsReadsAppsUseLightTheme)
     EXPECT_TRUE(DecideDarkTheme(0, 0, ReadAppsUseLightTheme(hive.Root())));
     hive.SetDword(kPersonalize, L"AppsUseLightTheme", 1);
     EXPECT_TRUE(ReadAppsUseLightTheme(hive.Root()));
+}
+
+TEST(ThemeDecision, FromTheSettingsRecord)
+{
+    Settings saved = GetSettings();
+    Settings& settings = GetSettings();
+    settings.colorTheme = 2;
+    EXPECT_TRUE(IsDarkThemeActive());
+    EXPECT_EQ(GetSvgBackgroundColor(), 0xFF282828u);
+    settings.colorTheme = 1;
+    EXPECT_FALSE(IsDarkThemeActive());
+    EXPECT_EQ(GetSvgBackgroundColor(), 0xFFFFFFFFu);
+    settings.colorTheme = 3;
+    settings.customCaptionColor = RGB(0x10, 0x20, 0x30);
+    EXPECT_TRUE(IsDarkThemeActive());
+    EXPECT_EQ(GetSvgBackgroundColor(), 0xFF102030u);
+    settings.svgAutoBg = false;
+    EXPECT_EQ(GetSvgBackgroundColor(), 0u);
+    settings = saved;
 }
 
 TEST(ThemeDecision, DarkUiFlagStartsDark)
