@@ -50,6 +50,16 @@ TEST(GdiplusBitmaps, FromBgraKeepsStraightAlpha)
     EXPECT_EQ(BitmapFromBgra(70000, 70000, pixels), nullptr) << "refused before GDI+ is asked";
 }
 
+TEST(GdiplusBitmaps, OrientationPropertyDecision)
+{
+    const uint16_t values[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0x0300};
+    const uint32_t expected[] = {0, 0, 4, 2, 6, 5, 1, 7, 3, 0, 0};
+    for (size_t i = 0; i < std::size(values); ++i)
+        EXPECT_EQ(RotateFlipForOrientationItem(&values[i], 2), expected[i]) << values[i];
+    EXPECT_EQ(RotateFlipForOrientationItem(&values[3], 1), 0u) << "a one-byte item";
+    EXPECT_EQ(RotateFlipForOrientationItem(nullptr, 2), 0u);
+}
+
 TEST(GdiplusBitmaps, ExifOrientationTurnsOnceAndDropsTheProperty)
 {
     std::unique_ptr<Gdiplus::Bitmap> bitmap = TwoPixels();
