@@ -35,11 +35,6 @@ bool StatusOk(Gdiplus::Bitmap* bitmap)
     return bitmap && bitmap->GetLastStatus() == Gdiplus::Ok;
 }
 
-bool IsMultiFrameDecoderTarget(IWICImagingFactory* factory)
-{
-    return factory != nullptr;
-}
-
 } // namespace
 
 CurrentImage::~CurrentImage()
@@ -75,7 +70,7 @@ bool CurrentImage::DecodeFileMultiFrame(const std::wstring& path, DecodedImage& 
         if (OpenAnimationFile(path, out, true))
             return true;
         IWICImagingFactory* factory = SharedWicFactory();
-        if (!IsMultiFrameDecoderTarget(factory))
+        if (!factory)
             return false;
         if (IsIcoExtension(path) && DecodeIcoFramesWic(path, factory, out))
             return true;
@@ -98,7 +93,7 @@ bool CurrentImage::DecodeMemoryMultiFrame(const uint8_t* data, size_t size, cons
         if (OpenAnimationMemory(data, size, nameHint, out))
             return true;
         IWICImagingFactory* factory = SharedWicFactory();
-        if (!IsMultiFrameDecoderTarget(factory))
+        if (!factory)
             return false;
         auto withDecoder = [&](auto decode) {
             ComPtr<IWICBitmapDecoder> decoder;

@@ -84,6 +84,15 @@ Gdiplus::Bitmap* BitmapFromWicSource(IWICImagingFactory* factory, IWICBitmapSour
     return bitmap;
 }
 
+uint32_t RotateFlipForOrientationItem(const void* value, uint32_t length)
+{
+    if (!value || length <= 1)
+        return 0;
+    uint16_t orientation = 0;
+    std::memcpy(&orientation, value, sizeof(orientation));
+    return orientation >= 2 && orientation <= 8 ? OrientationToRotateFlip(orientation) : 0;
+}
+
 void ApplyExifOrientation(Gdiplus::Bitmap* bitmap)
 {
     if (!bitmap)
@@ -98,14 +107,16 @@ void ApplyExifOrientation(Gdiplus::Bitmap* bitmap)
     if (!TryAllocatePixels(buffer, size))
         return;
     auto* item = reinterpret_cast<Gdiplus::PropertyItem*>(buffer.data());
-    if (bitmap->GetPropertyItem(kOrientation, size, item) != Gdiplus::Ok || !item->value || item->length <= 1) {
+    if (bitmap->GetPropertyItem(kOrientation, size, item) != Gdiplus::Ok) {
         bitmap->GetLastStatus();
         return;
     }
-    uint16_t value = 0;
-    std::memcpy(&value, item->value, sizeof(value));
-    const uint32_t rotateFlip = OrientationToRotateFlip(value);
-    if (value < 2 || value > 8)
+    // The value must lie inside the buffer GDI+ filled.
+    const uint8_t* value = static_cast<const uint8_t*>(item->value);
+    if (value < buffer.data() || value + 2 > buffer.data() + buffer.size())
+        return;
+    const uint32_t rotateFlip = RotateFlipForOrientationItem(item->value, item->length);
+    if (rotateFlip == 0)
         return;
     if (bitmap->RotateFlip(static_cast<Gdiplus::RotateFlipType>(rotateFlip)) == Gdiplus::Ok)
         bitmap->RemovePropertyItem(kOrientation);

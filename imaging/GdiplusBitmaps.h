@@ -15,6 +15,10 @@ Gdiplus::Bitmap* BitmapFromBgra(uint32_t width, uint32_t height, const uint8_t* 
 // Converts the source to 32-bit BGRA and copies it into a new PixelFormat32bppARGB bitmap; null on failure.
 Gdiplus::Bitmap* BitmapFromWicSource(IWICImagingFactory* factory, IWICBitmapSource* source);
 
+// The GDI+ RotateFlipType for the value of an orientation property item, 0 for none: no value, a length
+// of at most 1 byte, or a first 16-bit value outside 2..8.
+uint32_t RotateFlipForOrientationItem(const void* value, uint32_t length);
+
 // Turns a GDI+ bitmap upright by its orientation property (274) and removes the property.
 void ApplyExifOrientation(Gdiplus::Bitmap* bitmap);
 

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "framework/platform/DynamicApi.h"
+
 namespace lorva {
 
 namespace {
@@ -37,7 +39,7 @@ HMODULE LoadSafely(const wchar_t* name, bool absolute)
 template <class Fn>
 void Bind(HMODULE module, const char* name, Fn& slot)
 {
-    slot = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+    slot = DynamicApi::FindFunction<Fn>(module, name);
 }
 
 std::wstring ReadProgramFolder()

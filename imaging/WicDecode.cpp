@@ -1,6 +1,7 @@
 #include "imaging/WicDecode.h"
 
 #include <windows.h>
+#include <wincodecsdk.h>
 
 #include "imaging/ComPtr.h"
 #include "imaging/PixelMath.h"
@@ -106,12 +107,32 @@ bool ReadMetadataUInt(IWICMetadataQueryReader* reader, const wchar_t* name, uint
     return ok;
 }
 
+bool OpenFrameQueryReader(IWICBitmapFrameDecode* frame, IWICMetadataQueryReader** reader)
+{
+    *reader = nullptr;
+    if (!frame)
+        return false;
+    // A frame of a damaged file can list a metadata block that has no reader; some WIC implementations
+    // then fault inside every path query. Such metadata is treated as absent.
+    ComPtr<IWICMetadataBlockReader> blocks;
+    if (SUCCEEDED(frame->QueryInterface(__uuidof(IWICMetadataBlockReader), reinterpret_cast<void**>(blocks.Put()))) &&
+        blocks) {
+        UINT count = 0;
+        if (FAILED(blocks->GetCount(&count)))
+            return false;
+        for (UINT i = 0; i < count; ++i) {
+            ComPtr<IWICMetadataReader> block;
+            if (FAILED(blocks->GetReaderByIndex(i, block.Put())) || !block)
+                return false;
+        }
+    }
+    return SUCCEEDED(frame->GetMetadataQueryReader(reader)) && *reader;
+}
+
 uint32_t ReadOrientation(IWICBitmapFrameDecode* frame)
 {
-    if (!frame)
-        return 1;
     ComPtr<IWICMetadataQueryReader> reader;
-    if (FAILED(frame->GetMetadataQueryReader(reader.Put())) || !reader)
+    if (!OpenFrameQueryReader(frame, reader.Put()))
         return 1;
     static const wchar_t* const kQueries[] = {L"/app1/ifd/{ushort=274}", L"/ifd/{ushort=274}",
                                               L"System.Photo.Orientation"};

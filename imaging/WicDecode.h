@@ -33,6 +33,9 @@ bool ConvertWicColorManaged(IWICImagingFactory* factory, IWICBitmapFrameDecode* 
 // An upright, colour-managed BGRA frame of delay 0.
 bool DecodeOrientedFrame(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame, ImageFrame& out);
 
+// The frame's metadata query reader; false when it has none or one of its metadata blocks cannot be read.
+bool OpenFrameQueryReader(IWICBitmapFrameDecode* frame, IWICMetadataQueryReader** reader);
+
 // Reads an unsigned integer metadata value: VT_UI1/2/4 always, VT_I2/I4 when not negative.
 bool ReadMetadataUInt(IWICMetadataQueryReader* reader, const wchar_t* name, uint32_t& value);
 

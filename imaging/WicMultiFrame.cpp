@@ -77,7 +77,7 @@ bool GifFramesBody(IWICBitmapDecoder* decoder, IWICImagingFactory* factory, Deco
         uint32_t left = 0, top = 0, delay = 10, disposal = 0;
         {
             ComPtr<IWICMetadataQueryReader> reader;
-            if (SUCCEEDED(frame->GetMetadataQueryReader(reader.Put())) && reader) {
+            if (OpenFrameQueryReader(frame.Get(), reader.Put())) {
                 left = MetadataOr(reader.Get(), L"/imgdesc/Left", 0);
                 top = MetadataOr(reader.Get(), L"/imgdesc/Top", 0);
                 delay = MetadataOr(reader.Get(), L"/grctlext/Delay", 10);

@@ -222,3 +222,28 @@ TEST_F(WicDecodeTest, DecodeOrientedFrameRefusesEmptyHugeAndFailingFrames)
     ImageFrame out;
     EXPECT_FALSE(DecodeOrientedFrame(nullptr, nullptr, out));
 }
+
+TEST_F(WicDecodeTest, CmykJpegComesOutAsBgra)
+{
+    const std::wstring path = fixtures::TestFolder() + L"imaging_fixtures\\cmyk.jpg";
+    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "ImageMagick fixture missing";
+    ComPtr<IWICBitmapDecoder> decoder;
+    ASSERT_TRUE(CreateWicDecoderFromFile(factory_, path, decoder.Put()));
+    ComPtr<IWICBitmapFrameDecode> frame;
+    ASSERT_TRUE(SUCCEEDED(decoder->GetFrame(0, frame.Put())));
+    GUID format{};
+    frame->GetPixelFormat(&format);
+    EXPECT_TRUE(IsCmykPixelFormat(format)) << "the fixture is stored as CMYK";
+    ImageFrame out;
+    ASSERT_TRUE(DecodeOrientedFrame(factory_, frame.Get(), out));
+    ASSERT_EQ(out.width, 32);
+    ASSERT_EQ(out.height, 8);
+    const uint8_t* left = out.pixels.data() + (4 * 32 + 2) * 4;
+    const uint8_t* right = out.pixels.data() + (4 * 32 + 29) * 4;
+    EXPECT_GT(left[2], 150);
+    EXPECT_LT(left[0], 100);
+    EXPECT_GT(right[0], 150);
+    EXPECT_LT(right[2], 100);
+    EXPECT_EQ(left[3], 255);
+}
