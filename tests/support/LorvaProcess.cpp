@@ -122,13 +122,14 @@ std::vector<HWND> LorvaProcess::Windows(const wchar_t* className) const
     return FindTopLevelWindows(className, info_.dwProcessId);
 }
 
-HWND LorvaProcess::WaitForWindow(const wchar_t* className, DWORD timeoutMs) const
+HWND LorvaProcess::WaitForWindow(const wchar_t* className, DWORD timeoutMs, bool shown) const
 {
     const ULONGLONG deadline = GetTickCount64() + timeoutMs;
     do {
-        std::vector<HWND> found = Windows(className);
-        if (!found.empty()) {
-            return found.front();
+        for (HWND window : Windows(className)) {
+            if (!shown || IsWindowVisible(window)) {
+                return window;
+            }
         }
         if (!Running()) {
             return nullptr;
@@ -164,7 +165,7 @@ bool LorvaProcess::Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 bool LorvaProcess::Close(DWORD timeoutMs) const
 {
-    HWND window = WaitForWindow(kViewerClass, timeoutMs);
+    HWND window = WaitForWindow(kViewerClass, timeoutMs, false);
     return window != nullptr && Post(window, WM_CLOSE);
 }
 

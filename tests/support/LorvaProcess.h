@@ -40,8 +40,10 @@ public:
     HANDLE Handle() const { return info_.hProcess; }
     bool Running() const;
 
-    // The first top-level window of the class owned by this process, waiting for it to appear.
-    HWND WaitForWindow(const wchar_t* className = kViewerClass, DWORD timeoutMs = kDefaultWaitMs) const;
+    // The first top-level window of the class owned by this process, waiting for it to appear; by default
+    // for it to be shown as well (the viewer shows its window once start-up is done).
+    HWND WaitForWindow(const wchar_t* className = kViewerClass, DWORD timeoutMs = kDefaultWaitMs,
+                       bool shown = true) const;
     // Waits until the window's title equals the text.
     bool WaitForTitle(HWND window, const std::wstring& title, DWORD timeoutMs = kDefaultWaitMs) const;
     std::vector<HWND> Windows(const wchar_t* className = kViewerClass) const;

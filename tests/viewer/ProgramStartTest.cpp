@@ -54,7 +54,7 @@ TEST_F(ProgramStartTest, FreshStartShowsOneViewerWindowAndSavesItsPlacementOnClo
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(viewer.WaitForTitle(window, L"Lorva"));
     EXPECT_EQ(viewer.Windows().size(), 1u);
-    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(window) != FALSE; }));
+    EXPECT_TRUE(IsWindowVisible(window));
     const RECT normal = PlacementOf(window).rcNormalPosition;
     EXPECT_EQ(normal.right - normal.left, 1100);
     EXPECT_EQ(normal.bottom - normal.top, 760);
@@ -250,6 +250,7 @@ TEST_F(ProgramStartTest, HandOverRecordCarriesTheFullPathWithItsTerminator)
 
     HANDLE mutex = CreateMutexW(nullptr, TRUE, L"Lorva.SingleInstance");
     ASSERT_NE(mutex, nullptr);
+    UnregisterClassW(t::kViewerClass, GetModuleHandleW(nullptr)); // left by an in-process viewer window test
     WNDCLASSEXW wc = {};
     wc.cbSize = sizeof(wc);
     wc.lpfnWndProc = StandInProc;
