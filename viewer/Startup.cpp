@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "framework/dpi/DpiAwareness.h"
 #include "framework/settings/Settings.h"
+#include "imaging/CurrentImage.h"
+#include "imaging/ImageLibrary.h"
 #include "viewer/StartupRules.h"
 #include "viewer/StartupServices.h"
 #include "viewer/ViewerWindow.h"
@@ -112,9 +115,10 @@ int RunMessageLoop()
 
 int RunProgram(HINSTANCE instance, int showCommand)
 {
-    InitDpiAwarenessAtStart();
-    StartGdiplusAtStart();
-    LoadImageLibraryAtStart();
+    // Failures are ignored: what needs a missing service skips its step later.
+    InitProcessDpiAwareness();
+    CurrentImage::StartGdiplus();
+    LoadImageLibrary();
     LoadArchivePluginAtStart();
 
     std::wstring startPath = ReadStartPath();
@@ -130,8 +134,8 @@ int RunProgram(HINSTANCE instance, int showCommand)
         if (running != nullptr) {
             HandOver(running, startPath);
             UnloadArchivePluginAtEnd();
-            UnloadImageLibraryAtEnd();
-            ShutdownGdiplusAtEnd();
+            UnloadImageLibrary();
+            CurrentImage::ShutdownGdiplus();
             return 0;
         }
     }

@@ -4,7 +4,11 @@
 #include <shellapi.h>
 #include <shlwapi.h>
 
+#include "framework/dpi/UiFonts.h"
+#include "framework/dpi/UiMetrics.h"
 #include "framework/settings/Settings.h"
+#include "framework/text/LocalizedStrings.h"
+#include "framework/theme/ThemeDecision.h"
 #include "viewer/CommandIds.h"
 #include "viewer/StartupRules.h"
 #include "viewer/WindowPlacement.h"
@@ -15,6 +19,7 @@ namespace lorva {
 
 ViewerWindow::~ViewerWindow()
 {
+    textScaleWatcher_.Stop();
     ReleaseGdiObjects();
     SetClassBackgroundBrush(nullptr);
 }
@@ -38,8 +43,15 @@ void ViewerWindow::GetWndClassInfo(WNDCLASSEXW& windowClass)
     windowClass.hIconSm = static_cast<HICON>(LoadImageW(windowClass.hInstance, MAKEINTRESOURCEW(kIconResourceId),
                                                         IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                                                         GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
-    // Later: a solid brush of the theme's window background replaces this (theme decision).
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
+    const Settings& settings = GetSettings();
+    const ThemeBackgroundColors colors =
+        GetThemeBackgroundColors(settings.colorTheme, settings.customCaptionColor,
+                                 IsDarkThemeActive(settings.colorTheme, settings.customCaptionColor));
+    if (HBRUSH brush = CreateSolidBrush(colors.window)) {
+        SetClassBackgroundBrush(brush);
+        windowClass.hbrBackground = brush;
+    }
 }
 
 bool ViewerWindow::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
@@ -65,6 +77,9 @@ bool ViewerWindow::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
     case WM_ERASEBKGND:
         result = 1; // painting covers the whole client area
         return true;
+    case WM_SETTINGCHANGE:
+        OnSettingChange();
+        return false; // observed only
     case WM_COPYDATA:
         result = 0;
         return OnCopyData(wParam, reinterpret_cast<const COPYDATASTRUCT*>(lParam));
@@ -80,8 +95,14 @@ bool ViewerWindow::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
             return true;
         }
         return false;
+    case kMsgTextScaleChanged:
+        if (OnTextScaleChanged(wParam)) {
+            result = 0;
+            return true;
+        }
+        return false;
     default:
-        // Later: WM_SETTINGCHANGE and 0x8007 (text scale), WM_CONTEXTMENU and WM_INITMENUPOPUP (menus),
+        // Later: WM_CONTEXTMENU and WM_INITMENUPOPUP (menus),
         // WM_NCLBUTTONDBLCLK on the menu bar (borderless mode), keys, mouse and drops (input),
         // WM_PRINTCLIENT (rendering), 0xBB10/0xBB11 (toolbar), 0xBB20 (thumbnails), 0xBB21 (animation
         // stream), 0xBB22/0xBB23 (screen tools), and the dark menu bar's filter before DefProc.
@@ -93,7 +114,8 @@ bool ViewerWindow::OnCreate()
 {
     closing_ = false;
     DragAcceptFiles(hwnd, TRUE);
-    // Later: TextScaleWatcher::Start (own window, 0x8007) and SetUiTextScale with its factor.
+    textScaleWatcher_.Start(hwnd, kMsgTextScaleChanged); // fails without the Windows Runtime: factor 1
+    SetUiTextScale(textScaleWatcher_.Factor());
     const DWMNCRENDERINGPOLICY policy = DWMNCRP_ENABLED;
     DwmSetWindowAttribute(hwnd, DWMWA_NCRENDERING_POLICY, &policy, sizeof(policy));
 
@@ -102,7 +124,7 @@ bool ViewerWindow::OnCreate()
     if (settings.saveRecent) {
         recentFiles_ = settings.recentFiles;
     }
-    // Later: LoadLanguageFile (settings.language).
+    LoadLanguageFile(settings.language);
     ApplySettings();
     // Later: SetOcrNotifyWindow and SetRecorderNotifyWindow (own window), with their notice flags;
     // BuildMainMenu; the dark menu bar's Attach and Enable; the toolbar's Create, SetButtons,
@@ -161,7 +183,8 @@ void ViewerWindow::OnDestroy()
     ClearToast();
     // Later: CurrentImage::SetStreamNotify (no window).
     KillTimer(hwnd, kTimerAnimation);
-    // Later: PreloadCache::Stop, ThumbCache::Stop, TextScaleWatcher::Stop.
+    // Later: PreloadCache::Stop and ThumbCache::Stop.
+    textScaleWatcher_.Stop();
 
     settings.Save();
 
@@ -266,8 +289,10 @@ bool ViewerWindow::OnCommand(WPARAM wParam, LPARAM lParam)
             Settings& settings = GetSettings();
             settings.language = languageFiles_[index];
             settings.Save();
-            // Later: LoadLanguageFile, BuildMainMenu, the toolbar's texts and layout, the title, fonts
-            // and the information panel follow the new language.
+            LoadLanguageFile(settings.language);
+            // Later: BuildMainMenu, the toolbar's texts and layout and the title follow the new language.
+            RefreshUiFonts(hwnd);
+            // Later: the information panel while it is visible.
             InvalidateRect(hwnd, nullptr, TRUE);
         }
         return true;
@@ -279,7 +304,35 @@ bool ViewerWindow::OnCommand(WPARAM wParam, LPARAM lParam)
 
 void ViewerWindow::OnDpiChanged(WPARAM, const RECT*)
 {
-    // Later: RefreshUiFonts, the toolbar's layout and texts, ApplyTheme and the information panel.
+    RefreshUiFonts(hwnd);
+    // Later: the toolbar's layout and texts, ApplyTheme, and the information panel's fonts and text
+    // while it is visible.
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+void ViewerWindow::OnSettingChange()
+{
+    const double factor = textScaleWatcher_.ReadTextScale();
+    if (factor == GetUiTextScale()) {
+        return;
+    }
+    ApplyTextScale(factor);
+}
+
+bool ViewerWindow::OnTextScaleChanged(WPARAM watcherId)
+{
+    if (textScaleWatcher_.Id() == 0 || watcherId != textScaleWatcher_.Id()) {
+        return false; // a stale or foreign notice
+    }
+    ApplyTextScale(textScaleWatcher_.ReadTextScale());
+    return true;
+}
+
+void ViewerWindow::ApplyTextScale(double factor)
+{
+    SetUiTextScale(factor);
+    RefreshUiFonts(hwnd);
+    // Later: the toolbar's texts, and the information panel's fonts while it is visible.
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/dpi/TextScaleWatcher.h"
 #include "framework/vesk/Window.h"
 #include "imaging/FolderFileList.h"
 
@@ -68,6 +69,9 @@ private:
     void OnSize(WPARAM type);
     void OnPaint();
     bool OnTimer(UINT_PTR id);
+    void OnSettingChange();
+    bool OnTextScaleChanged(WPARAM watcherId);
+    void ApplyTextScale(double factor);
     bool OnCommand(WPARAM wParam, LPARAM lParam);
     void SavePlacement();
     void UpdateToolbarDock();
@@ -150,7 +154,7 @@ private:
     COLORREF checkerColorB_ = 0x787878;
 
     // Text scale.
-    double textScale_ = 1.0;
+    TextScaleWatcher textScaleWatcher_;
 };
 
 } // namespace lorva

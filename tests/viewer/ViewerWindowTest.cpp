@@ -90,6 +90,11 @@ TEST_F(ViewerWindowTest, FixedAnswersOfTheMessageMap)
     EXPECT_FALSE(handled);
     Process(WM_SIZE, SIZE_MINIMIZED, 0, &handled);
     EXPECT_FALSE(handled);
+    Process(WM_SETTINGCHANGE, 0, 0, &handled);
+    EXPECT_FALSE(handled);
+    // A text-scale notice from a watcher that is not this window's is ignored.
+    Process(lorva::kMsgTextScaleChanged, 0x7777, 0, &handled);
+    EXPECT_FALSE(handled);
     // Commands that are accepted and do nothing, and one outside every range.
     Process(WM_COMMAND, 40029, 0, &handled);
     EXPECT_TRUE(handled);
