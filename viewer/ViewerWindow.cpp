@@ -74,6 +74,40 @@ bool ViewerWindow::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
         OnPaint();
         result = 0;
         return true;
+    case WM_PRINTCLIENT:
+        if (OnPrintClient(reinterpret_cast<HDC>(wParam))) {
+            result = 0;
+            return true;
+        }
+        return false;
+    case WM_KEYDOWN:
+        return OnKeyDown(wParam, result);
+    case WM_CHAR:
+        return OnChar(wParam, result);
+    case WM_MOUSEWHEEL:
+        OnMouseWheel(wParam, lParam);
+        result = 0;
+        return true;
+    case WM_LBUTTONDOWN:
+        OnLButtonDown(lParam);
+        return false;
+    case WM_LBUTTONUP:
+        OnLButtonUp();
+        return false;
+    case WM_MOUSEMOVE:
+        OnMouseMove(lParam);
+        return false;
+    case WM_MOUSELEAVE:
+        mouseLeaveArmed_ = false;
+        return false;
+    case WM_LBUTTONDBLCLK:
+        OnLButtonDblClk(lParam);
+        result = 0;
+        return true;
+    case WM_DROPFILES:
+        OnDropFiles(reinterpret_cast<HDROP>(wParam));
+        result = 0;
+        return true;
     case WM_ERASEBKGND:
         result = 1; // painting covers the whole client area
         return true;
@@ -227,24 +261,9 @@ void ViewerWindow::OnSize(WPARAM type)
     // Later: playback restarts here after a restore (animation), the filmstrip band height follows
     // thumbSize, and the zoom is refitted or the image centred (zoom and fit).
     UpdateToolbarDock();
+    OnSizeView();
     backgroundPrefilled_ = false;
     InvalidateRect(hwnd, nullptr, FALSE);
-}
-
-void ViewerWindow::OnPaint()
-{
-    // Later: the renderer draws the image, filmstrip and overlays; until then the background only.
-    PAINTSTRUCT paint = {};
-    HDC dc = BeginPaint(hwnd, &paint);
-    if (dc != nullptr) {
-        if (backgroundBrush_ == nullptr) {
-            backgroundBrush_ = CreateSolidBrush(backgroundColor_);
-        }
-        RECT client = {};
-        GetClientRect(hwnd, &client);
-        FillRect(dc, &client, backgroundBrush_ != nullptr ? backgroundBrush_ : static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    }
-    EndPaint(hwnd, &paint);
 }
 
 bool ViewerWindow::OnTimer(UINT_PTR id)
@@ -282,6 +301,9 @@ bool ViewerWindow::OnCommand(WPARAM wParam, LPARAM lParam)
         return true;
     default:
         break;
+    }
+    if (OnViewCommand(id)) {
+        return true;
     }
     if (id >= 40200 && id <= 40214) {
         const size_t index = id - 40200u;
@@ -347,12 +369,6 @@ bool ViewerWindow::OnCopyData(WPARAM, const COPYDATASTRUCT* record)
     return true;
 }
 
-bool ViewerWindow::OpenPath(const std::wstring&)
-{
-    unsavedCapture_ = false;
-    return false;
-}
-
 void ViewerWindow::SetClassBackgroundBrush(HBRUSH brush)
 {
     if (classBackgroundBrush_ != nullptr) {
@@ -363,10 +379,7 @@ void ViewerWindow::SetClassBackgroundBrush(HBRUSH brush)
 
 void ViewerWindow::ReleaseGdiObjects()
 {
-    if (backgroundBrush_ != nullptr) {
-        DeleteObject(backgroundBrush_);
-        backgroundBrush_ = nullptr;
-    }
+    ReleaseRenderResources();
 }
 
 } // namespace lorva

@@ -11,7 +11,11 @@
 
 #include "framework/dpi/TextScaleWatcher.h"
 #include "framework/vesk/Window.h"
+#include "imaging/CurrentImage.h"
 #include "imaging/FolderFileList.h"
+#include "viewer/D2DRenderer.h"
+#include "viewer/GdiRenderer.h"
+#include "viewer/ZoomPan.h"
 
 namespace lorva {
 
@@ -40,9 +44,15 @@ public:
     void GetWndClassInfo(WNDCLASSEXW& windowClass) override;
     const wchar_t* GetWndClassName() override;
 
-    // Opens a file (or folder list entry) and shows it. Opening, decoding and navigation are not part of
-    // the program yet: nothing is opened and false is returned.
+    // Turns a path into the folder list to browse, shows it and remembers it among the recent files;
+    // false when the picture could not be loaded (then it is not remembered).
     bool OpenPath(const std::wstring& path);
+    // Shows the folder list's current item; false when it could not be decoded.
+    bool LoadCurrentImage();
+    void OnNext();
+    void OnPrevious();
+    void UpdateTitle();
+    RECT GetViewRect() const;
 
     // The receiver of a second start's hand-over; always handled.
     bool OnCopyData(WPARAM wParam, const COPYDATASTRUCT* record);
@@ -63,6 +73,10 @@ public:
     bool LoopFolder() const { return loopFolder_; }
     int JpegQuality() const { return jpegQuality_; }
 
+    const ZoomPanState& View() const { return view_; }
+    const CurrentImage& Image() const { return image_; }
+    const std::wstring& LoadError() const { return loadError_; }
+
 private:
     bool OnCreate();
     void OnDestroy();
@@ -78,6 +92,28 @@ private:
     void SetClassBackgroundBrush(HBRUSH brush);
     void ReleaseGdiObjects();
 
+    // Picture, navigation and input (ViewerWindowView.cpp).
+    ImageExtent ShownExtent() const;
+    void OnOpenRecent(UINT id);
+    void OnClearRecent();
+    void OnDropFiles(HDROP drop);
+    RenderScene BuildScene() const;
+    bool OnPrintClient(HDC dc);
+    void PaintGdi(HDC dc, const RECT& client, const RenderScene& scene);
+    void ReleaseRenderResources();
+    bool IsCommandEnabled(UINT id) const;
+    LRESULT ExecuteKeyCommand(UINT id);
+    bool OnKeyDown(WPARAM key, LRESULT& result);
+    bool OnChar(WPARAM character, LRESULT& result);
+    void OnMouseWheel(WPARAM wParam, LPARAM lParam);
+    void OnLButtonDown(LPARAM lParam);
+    void OnLButtonUp();
+    void OnMouseMove(LPARAM lParam);
+    void OnLButtonDblClk(LPARAM lParam);
+    bool OnViewCommand(UINT id);
+    void OnSizeView();
+    void SyncGdiColours();
+
     // Screen-tools flags (the screen tools' own state arrives with them).
     bool exitRequested_ = false;
     bool closing_ = false;
@@ -87,6 +123,7 @@ private:
     bool unsavedCapture_ = false;
 
     // Imaging.
+    CurrentImage image_;
     FolderFileList folderList_;
     std::wstring currentPath_;
     std::wstring loadError_;
@@ -98,14 +135,11 @@ private:
     std::vector<std::wstring> recentFiles_;
 
     // View.
-    double zoom_ = 1.0;
-    POINT pan_ = {0, 0};
-    bool autoFit_ = true;
+    ZoomPanState view_; // zoom, pan, auto-fit and fill
     bool fullScreen_ = false;
     WINDOWPLACEMENT placementBeforeFullScreen_ = {};
     LONG_PTR styleBeforeFullScreen_ = 0;
     bool borderless_ = false;
-    bool fillMode_ = false;
     bool transparencyGrid_ = true;
     bool loopFolder_ = false;
     bool highestQuality_ = false;
@@ -145,7 +179,8 @@ private:
 
     // Rendering.
     bool backgroundPrefilled_ = false;
-    HBRUSH backgroundBrush_ = nullptr;
+    D2DRenderer renderer_;
+    GdiRenderResources gdi_;
     HBRUSH classBackgroundBrush_ = nullptr;
     int cachedDark_ = -1;
     COLORREF backgroundColor_ = 0x202020;

@@ -1,0 +1,21 @@
+// Small pictures written as PNG files through the WIC encoder, for the tests that open them in Lorva.exe.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace lorva::test {
+
+struct TestPicture {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::vector<std::uint32_t> bgra;  // 0xAARRGGBB, straight alpha, top-down
+};
+
+TestPicture SolidPicture(std::uint32_t width, std::uint32_t height, std::uint32_t argb);
+
+// Writes `picture` as a PNG file; false when WIC could not encode it.
+bool WritePng(const std::wstring& path, const TestPicture& picture);
+
+}  // namespace lorva::test
