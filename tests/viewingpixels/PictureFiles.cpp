@@ -18,6 +18,11 @@ TestPicture SolidPicture(std::uint32_t width, std::uint32_t height, std::uint32_
 
 bool WritePng(const std::wstring& path, const TestPicture& picture)
 {
+    return WritePicture(path, picture, GUID_ContainerFormatPng);
+}
+
+bool WritePicture(const std::wstring& path, const TestPicture& picture, const GUID& container)
+{
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     ComPtr<IWICImagingFactory> factory;
     if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, __uuidof(IWICImagingFactory),
@@ -29,7 +34,7 @@ bool WritePng(const std::wstring& path, const TestPicture& picture)
         return false;
     }
     ComPtr<IWICBitmapEncoder> encoder;
-    if (FAILED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, encoder.Put())) ||
+    if (FAILED(factory->CreateEncoder(container, nullptr, encoder.Put())) ||
         FAILED(encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache))) {
         return false;
     }

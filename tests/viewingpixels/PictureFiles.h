@@ -1,6 +1,8 @@
 // Small pictures written as PNG files through the WIC encoder, for the tests that open them in Lorva.exe.
 #pragma once
 
+#include <windows.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,5 +19,7 @@ TestPicture SolidPicture(std::uint32_t width, std::uint32_t height, std::uint32_
 
 // Writes `picture` as a PNG file; false when WIC could not encode it.
 bool WritePng(const std::wstring& path, const TestPicture& picture);
+// The same with another WIC container (GUID_ContainerFormatJpeg, ...).
+bool WritePicture(const std::wstring& path, const TestPicture& picture, const GUID& container);
 
 }  // namespace lorva::test

@@ -1,0 +1,208 @@
+// Shows a 24-megapixel JPEG and PNG that it writes itself in the viewer window of this process and
+// prints, against the same decoder decoding the same file alone in the same run:
+//   open  = time from OpenPath to the end of the first paint / decode time;
+//   next  = time from Next (to a picture not yet decoded) to the end of its paint / decode time;
+//   memory = peak private bytes while the picture is shown / (width × height × 4), measured in a
+//            child run of this program that only opens and paints (so the fixtures and reference
+//            decodes do not count).
+#include <windows.h>
+#include <psapi.h>
+#include <wincodec.h>
+
+#include <cstdio>
+#include <string>
+
+#include "PictureFiles.h"
+#include "framework/settings/Settings.h"
+#include "imaging/CurrentImage.h"
+#include "imaging/ImageLibrary.h"
+#include "support/TempFolder.h"
+#include "viewer/CommandIds.h"
+#include "viewer/StartupRules.h"
+#include "viewer/ViewerWindow.h"
+
+namespace t = lorva::test;
+
+namespace {
+
+constexpr std::uint32_t kWidth = 6000;
+constexpr std::uint32_t kHeight = 4000;
+
+double Now()
+{
+    LARGE_INTEGER f, c;
+    QueryPerformanceFrequency(&f);
+    QueryPerformanceCounter(&c);
+    return static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
+}
+
+t::TestPicture Gradient(std::uint32_t seed)
+{
+    t::TestPicture p;
+    p.width = kWidth;
+    p.height = kHeight;
+    p.bgra.resize(static_cast<size_t>(kWidth) * kHeight);
+    for (std::uint32_t y = 0; y < kHeight; ++y) {
+        for (std::uint32_t x = 0; x < kWidth; ++x) {
+            const std::uint32_t r = (x * 255 / kWidth) ^ seed, g = (y * 255 / kHeight), b = ((x + y + seed) * 7) & 0xFF;
+            p.bgra[static_cast<size_t>(y) * kWidth + x] = 0xFF000000u | ((r & 0xFF) << 16) | (g << 8) | b;
+        }
+    }
+    return p;
+}
+
+double DecodeAlone(const std::wstring& path)
+{
+    lorva::CurrentImage image;
+    const double t0 = Now();
+    image.LoadFile(path);
+    return Now() - t0;
+}
+
+void Pump()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message != WM_QUIT) {
+            DispatchMessageW(&message);
+        }
+    }
+}
+
+bool CreateShown(lorva::ViewerWindow& window)
+{
+    if (!window.Create(0, L"Lorva", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 20, 20, 1100, 760, nullptr, nullptr,
+                       GetModuleHandleW(nullptr), nullptr)) {
+        return false;
+    }
+    ShowWindow(window.hwnd, SW_SHOW);
+    UpdateWindow(window.hwnd);
+    Pump();
+    return true;
+}
+
+bool Bind()
+{
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    lorva::CurrentImage::StartGdiplus();
+    wchar_t exe[MAX_PATH];
+    GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    std::wstring folder(exe);
+    folder.resize(folder.find_last_of(L'\\') + 1);
+    return lorva::LoadImageLibraryFrom(folder + L"..\\bin\\image.dll", L"image.dll");
+}
+
+// The child run: open, paint, report the peak private bytes.
+int MeasureMemory(const std::wstring& path)
+{
+    Bind();
+    lorva::GetSettings().saveRecent = false;
+    lorva::ViewerWindow window;
+    if (!CreateShown(window)) {
+        return 2;
+    }
+    window.OpenPath(path);
+    UpdateWindow(window.hwnd);
+    Pump();
+    PROCESS_MEMORY_COUNTERS_EX counters{};
+    counters.cb = sizeof(counters);
+    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof(counters));
+    std::printf("%llu\n", static_cast<unsigned long long>(counters.PeakPagefileUsage));
+    DestroyWindow(window.hwnd);
+    return 0;
+}
+
+double ChildPeakRatio(const std::wstring& path)
+{
+    wchar_t exe[MAX_PATH];
+    GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    std::wstring command = L"\"" + std::wstring(exe) + L"\" --memory \"" + path + L"\"";
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) {
+        return -1;
+    }
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info)) {
+        CloseHandle(readEnd);
+        CloseHandle(writeEnd);
+        return -1;
+    }
+    CloseHandle(writeEnd);
+    std::string text;
+    char buffer[256];
+    DWORD read = 0;
+    while (ReadFile(readEnd, buffer, sizeof(buffer), &read, nullptr) && read > 0) {
+        text.append(buffer, read);
+    }
+    WaitForSingleObject(info.hProcess, INFINITE);
+    CloseHandle(info.hProcess);
+    CloseHandle(info.hThread);
+    CloseHandle(readEnd);
+    const double peak = std::strtod(text.c_str(), nullptr);
+    return peak / (static_cast<double>(kWidth) * kHeight * 4.0);
+}
+
+void Run(const wchar_t* label, const GUID& container, const wchar_t* extension)
+{
+    t::TempFolder folder;
+    const std::wstring first = folder.PathOf(std::wstring(L"a") + extension);
+    const std::wstring second = folder.PathOf(std::wstring(L"b") + extension);
+    if (!t::WritePicture(first, Gradient(0), container) || !t::WritePicture(second, Gradient(77), container)) {
+        std::printf("%ls: could not write the fixtures\n", label);
+        return;
+    }
+    // Warm the file cache and the decoder once.
+    DecodeAlone(first);
+    DecodeAlone(second);
+    const double decodeFirst = DecodeAlone(first);
+    const double decodeSecond = DecodeAlone(second);
+
+    lorva::GetSettings().saveRecent = false;
+    lorva::ViewerWindow window;
+    if (!CreateShown(window)) {
+        std::printf("%ls: no window\n", label);
+        return;
+    }
+    double t0 = Now();
+    window.OpenPath(first);
+    UpdateWindow(window.hwnd);
+    const double open = Now() - t0;
+    Pump();
+    t0 = Now();
+    SendMessageW(window.hwnd, WM_COMMAND, lorva::cmd::Next, 0);
+    UpdateWindow(window.hwnd);
+    const double next = Now() - t0;
+    Pump();
+    DestroyWindow(window.hwnd);
+    Pump();
+    UnregisterClassW(lorva::kViewerWindowClass, GetModuleHandleW(nullptr));
+
+    const double memory = ChildPeakRatio(first);
+    std::printf("%ls 6000x4000: decode %.0f ms / %.0f ms; open to painted %.0f ms (ratio %.2f); "
+                "next to painted %.0f ms (ratio %.2f); peak private / raw %.2f\n",
+                label, decodeFirst * 1000, decodeSecond * 1000, open * 1000, open / decodeFirst, next * 1000,
+                next / decodeSecond, memory);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc == 3 && std::wstring(argv[1]) == L"--memory") {
+        return MeasureMemory(argv[2]);
+    }
+    if (!Bind()) {
+        std::printf("image.dll not bound; the library decoders are not measured\n");
+    }
+    Run(L"JPEG", GUID_ContainerFormatJpeg, L".jpg");
+    Run(L"PNG", GUID_ContainerFormatPng, L".png");
+    return 0;
+}
