@@ -93,10 +93,11 @@ bool Bind()
 }
 
 // The child run: open, paint, report the peak private bytes.
-int MeasureMemory(const std::wstring& path)
+int MeasureMemory(const std::wstring& path, bool gpu)
 {
     Bind();
     lorva::GetSettings().saveRecent = false;
+    lorva::GetSettings().gpuAccel = gpu;
     lorva::ViewerWindow window;
     if (!CreateShown(window)) {
         return 2;
@@ -112,11 +113,11 @@ int MeasureMemory(const std::wstring& path)
     return 0;
 }
 
-double ChildPeakRatio(const std::wstring& path)
+double ChildPeakRatio(const std::wstring& path, bool gpu)
 {
     wchar_t exe[MAX_PATH];
     GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    std::wstring command = L"\"" + std::wstring(exe) + L"\" --memory \"" + path + L"\"";
+    std::wstring command = L"\"" + std::wstring(exe) + L"\" --memory \"" + path + L"\" " + (gpu ? L"1" : L"0");
     SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
     HANDLE readEnd = nullptr, writeEnd = nullptr;
     if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) {
@@ -184,11 +185,12 @@ void Run(const wchar_t* label, const GUID& container, const wchar_t* extension)
     Pump();
     UnregisterClassW(lorva::kViewerWindowClass, GetModuleHandleW(nullptr));
 
-    const double memory = ChildPeakRatio(first);
+    const double memory = ChildPeakRatio(first, true);
+    const double memoryGdi = ChildPeakRatio(first, false);
     std::printf("%ls 6000x4000: decode %.0f ms / %.0f ms; open to painted %.0f ms (ratio %.2f); "
-                "next to painted %.0f ms (ratio %.2f); peak private / raw %.2f\n",
+                "next to painted %.0f ms (ratio %.2f); peak private / raw %.2f (gpuAccel 0: %.2f)\n",
                 label, decodeFirst * 1000, decodeSecond * 1000, open * 1000, open / decodeFirst, next * 1000,
-                next / decodeSecond, memory);
+                next / decodeSecond, memory, memoryGdi);
     std::fflush(stdout);
 }
 
@@ -196,8 +198,8 @@ void Run(const wchar_t* label, const GUID& container, const wchar_t* extension)
 
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc == 3 && std::wstring(argv[1]) == L"--memory") {
-        return MeasureMemory(argv[2]);
+    if (argc == 4 && std::wstring(argv[1]) == L"--memory") {
+        return MeasureMemory(argv[2], std::wstring(argv[3]) == L"1");
     }
     if (!Bind()) {
         std::printf("image.dll not bound; the library decoders are not measured\n");
