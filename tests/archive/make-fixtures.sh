@@ -2,7 +2,8 @@
 # Makes the archives the archive plug-in tests open, with Debian's 7-Zip (7zz), tar and gzip.
 # Usage: make-fixtures.sh OUTPUT_FOLDER
 set -euo pipefail
-out=$1
+mkdir -p "$1"
+out=$(cd "$1" && pwd)
 sevenzip=$(command -v 7zz || true)
 [ -n "$sevenzip" ] || { echo "make-fixtures: 7zz (Debian package 7zip) is missing" >&2; exit 1; }
 stamp="$out/.done-v1"
