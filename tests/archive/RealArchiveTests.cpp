@@ -196,6 +196,20 @@ TEST_F(RealSevenZip, AGzipOfOneNonTarFileIsOneEntry)
     EXPECT_EQ(sink.bytes[0], "some notes\n");
 }
 
+TEST_F(RealSevenZip, AnInnerTarThatCannotBeOpenedLeavesTheOuterArchiveListed)
+{
+    Opened archive(Api(), L"broken.tar.gz");
+    ASSERT_EQ(archive.result, 0);
+    EXPECT_STREQ(archive.info.formatName, L"gzip");
+    EXPECT_EQ(archive.info.nestedTar, 0u);
+    const auto entries = archive.Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_STREQ(entries[0].path, L"broken.tar");
+    Sink sink;
+    EXPECT_EQ(Api()->ExtractEntry(archive.handle, 0, 0, Sink::Write, nullptr, &sink), 0);
+    EXPECT_EQ(sink.bytes[0], "not a tar archive, only text\n");
+}
+
 TEST_F(RealSevenZip, ArgumentsAreCheckedFirst)
 {
     ArchiveHandle* handle = reinterpret_cast<ArchiveHandle*>(1);

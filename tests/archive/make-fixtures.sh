@@ -6,7 +6,7 @@ mkdir -p "$1"
 out=$(cd "$1" && pwd)
 sevenzip=$(command -v 7zz || true)
 [ -n "$sevenzip" ] || { echo "make-fixtures: 7zz (Debian package 7zip) is missing" >&2; exit 1; }
-stamp="$out/.done-v1"
+stamp="$out/.done-v2"
 [ -f "$stamp" ] && exit 0
 rm -rf "$out"
 mkdir -p "$out"
@@ -31,6 +31,9 @@ gzip -9 -n -c "$out/plain.tar" > "$out/plain.tar.gz"
 cp "$out/plain.tar.gz" "$out/plain.tgz"
 # A gzip of one file that is no tar.
 gzip -9 -n -c tree/notes.txt > "$out/notes.gz"
+# A gzip whose one item is named like a tar but holds none: the outer archive is listed.
+printf 'not a tar archive, only text\n' > broken.tar
+gzip -9 -c broken.tar > "$out/broken.tar.gz"
 # Encrypted: an AES zip, and a 7z whose headers are encrypted too.
 (cd tree && "$sevenzip" a -tzip -bd -bso0 -psecret -mem=AES256 "$out/aes.zip" a notes.txt)
 (cd tree && "$sevenzip" a -t7z -bd -bso0 -psecret -mhe=on "$out/hidden.7z" a notes.txt)
