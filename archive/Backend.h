@@ -66,8 +66,13 @@ public:
     void SelectCandidates(const uint8_t* head, uint32_t headSize, const wchar_t* path,
                           CGrowArray<FormatCandidate>& out) const;
 
+    SevenZipBackend(const SevenZipBackend&) = delete;
+    SevenZipBackend& operator=(const SevenZipBackend&) = delete;
+
 private:
     SevenZipBackend() = default;
+    // At unload only the table is freed: 7z.dll is not unloaded from inside the loader.
+    ~SevenZipBackend() { ClearFormats(); }
     void CollectFormats();
     void ClearFormats();
 
