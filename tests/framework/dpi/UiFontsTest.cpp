@@ -228,6 +228,21 @@ TEST_F(UiFontCacheTest, ATextScaleChangeRebuildsAndHandsTheOldFontsToTheReceiver
     DeleteObject(receivedTitle);
 }
 
+TEST_F(UiFontCacheTest, AFactorJustAboveOneKeepsTheMessageFontButRebuildsTheKey)
+{
+    cache.Ensure(nullptr, 120);
+    const HFONT before = cache.MainSet(120).uiFont;
+    lorva::SetUiTextScale(1.0005);
+    cache.Ensure(nullptr, 120);
+    const lorva::UiFontSet& main = cache.MainSet(120);
+    EXPECT_EQ(cache.Metrics(120).basePointSize, 0);
+    EXPECT_EQ(main.uiLogFont.lfHeight, main.baseLogFont.lfHeight);
+    EXPECT_EQ(main.uiFont, before);  // same LOGFONTW: the handle stays
+    EXPECT_DOUBLE_EQ(cache.Metrics(120).textScale, 1.0005);
+    // The title font scales with the factor itself, but 1.0005 changes no pixel.
+    EXPECT_EQ(HeightOf(cache.TitleFont(120)), -27);  // 120 / 72 * 16 = 26.67
+}
+
 TEST_F(UiFontCacheTest, ARebuildWithTheSameFontsKeepsTheHandles)
 {
     cache.Ensure(nullptr, 96);

@@ -7,53 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "support/TempFolder.h"
+
 namespace {
 
-// A folder of its own under the temporary folder, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        wchar_t base[MAX_PATH];
-        GetTempPathW(MAX_PATH, base);
-        path_ = std::wstring(base) + L"lorva_filefind_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
-                std::to_wstring(counter_++);
-        CreateDirectoryW(path_.c_str(), nullptr);
-    }
-    ~TempFolder() { RemoveTree(path_); }
+using lorva::test::TempFolder;
 
-    const std::wstring& Path() const { return path_; }
-    std::wstring operator/(const std::wstring& name) const { return path_ + L"\\" + name; }
+void AddFile(const TempFolder& folder, const std::wstring& name)
+{
+    folder.MakeFile(name);
+}
 
-    void AddFile(const std::wstring& name) const
-    {
-        HANDLE file = CreateFileW((*this / name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-        ASSERT_NE(file, INVALID_HANDLE_VALUE);
-        CloseHandle(file);
-    }
-    void AddFolder(const std::wstring& name) const { CreateDirectoryW((*this / name).c_str(), nullptr); }
-
-private:
-    static void RemoveTree(const std::wstring& folder)
-    {
-        WIN32_FIND_DATAW data;
-        HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
-        if (find != INVALID_HANDLE_VALUE) {
-            do {
-                const std::wstring name = data.cFileName;
-                if (name == L"." || name == L"..") continue;
-                const std::wstring full = folder + L"\\" + name;
-                if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(full);
-                else DeleteFileW(full.c_str());
-            } while (FindNextFileW(find, &data));
-            FindClose(find);
-        }
-        RemoveDirectoryW(folder.c_str());
-    }
-
-    static inline int counter_ = 0;
-    std::wstring path_;
-};
+void AddFolder(const TempFolder& folder, const std::wstring& name)
+{
+    CreateDirectoryW(folder.PathOf(name).c_str(), nullptr);
+}
 
 // Runs the documented loop and returns every name it saw, and how many calls returned true.
 std::vector<std::wstring> ListAll(VeskEx::CFileFind& find, const std::wstring& pattern, int* trueCalls = nullptr)
@@ -74,10 +42,10 @@ std::vector<std::wstring> ListAll(VeskEx::CFileFind& find, const std::wstring& p
 TEST(FileFind, OneMatchGivesOneCallThatReturnsFalse)
 {
     TempFolder folder;
-    folder.AddFile(L"only.jpg");
-    folder.AddFile(L"other.png");
+    AddFile(folder, L"only.jpg");
+    AddFile(folder, L"other.png");
     VeskEx::CFileFind find;
-    ASSERT_TRUE(find.FindFile((folder / L"*.jpg").c_str()));
+    ASSERT_TRUE(find.FindFile(folder.PathOf(L"*.jpg").c_str()));
     EXPECT_EQ(find.GetFileName(), nullptr);  // nothing current before the first FindNextFile
     EXPECT_FALSE(find.FindNextFile());
     EXPECT_STREQ(find.GetFileName(), L"only.jpg");
@@ -89,13 +57,13 @@ TEST(FileFind, OneMatchGivesOneCallThatReturnsFalse)
 TEST(FileFind, EveryMatchIsSeenOnce)
 {
     TempFolder folder;
-    for (const wchar_t* name : {L"a.jpg", L"b.jpg", L"c.jpg", L"d.txt"}) folder.AddFile(name);
+    for (const wchar_t* name : {L"a.jpg", L"b.jpg", L"c.jpg", L"d.txt"}) AddFile(folder, name);
     VeskEx::CFileFind find;
     int trueCalls = 0;
-    EXPECT_EQ(ListAll(find, folder / L"*.jpg", &trueCalls), (std::vector<std::wstring>{L"a.jpg", L"b.jpg", L"c.jpg"}));
+    EXPECT_EQ(ListAll(find, folder.PathOf(L"*.jpg"), &trueCalls), (std::vector<std::wstring>{L"a.jpg", L"b.jpg", L"c.jpg"}));
     EXPECT_EQ(trueCalls, 2);  // n matches: n calls, the last false
     // The same object serves a new search.
-    EXPECT_EQ(ListAll(find, folder / L"*.txt"), std::vector<std::wstring>{L"d.txt"});
+    EXPECT_EQ(ListAll(find, folder.PathOf(L"*.txt")), std::vector<std::wstring>{L"d.txt"});
 }
 
 TEST(FileFind, NoMatchFailsWithTheSystemErrorAndLeavesNothingSetUp)
@@ -103,26 +71,26 @@ TEST(FileFind, NoMatchFailsWithTheSystemErrorAndLeavesNothingSetUp)
     TempFolder folder;
     VeskEx::CFileFind find;
     SetLastError(0);
-    EXPECT_FALSE(find.FindFile((folder / L"*.jpg").c_str()));
+    EXPECT_FALSE(find.FindFile(folder.PathOf(L"*.jpg").c_str()));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(find.GetRoot(), nullptr);
     EXPECT_FALSE(find.FindNextFile());
     EXPECT_EQ(find.GetFileName(), nullptr);
 
-    EXPECT_FALSE(find.FindFile((folder / L"missing\\*.jpg").c_str()));
+    EXPECT_FALSE(find.FindFile(folder.PathOf(L"missing\\*.jpg").c_str()));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
 }
 
 TEST(FileFind, RootAndFilePath)
 {
     TempFolder folder;
-    folder.AddFile(L"name.jpg");
+    AddFile(folder, L"name.jpg");
     VeskEx::CFileFind find;
-    ASSERT_TRUE(find.FindFile((folder / L"*.jpg").c_str()));
+    ASSERT_TRUE(find.FindFile(folder.PathOf(L"*.jpg").c_str()));
     EXPECT_EQ(std::wstring(find.GetRoot()), folder.Path());
     find.FindNextFile();
 
-    const std::wstring expected = folder / L"name.jpg";
+    const std::wstring expected = folder.PathOf(L"name.jpg");
     size_t length = 4;
     wchar_t small[4] = {L'x', L'x', L'x', L'x'};
     EXPECT_FALSE(find.GetFilePath(small, &length));
@@ -142,11 +110,11 @@ TEST(FileFind, RootAndFilePath)
 TEST(FileFind, DotsMasksAndTimes)
 {
     TempFolder folder;
-    folder.AddFile(L"..a");
-    folder.AddFolder(L".git");
-    folder.AddFolder(L"sub");
+    AddFile(folder, L"..a");
+    AddFolder(folder, L".git");
+    AddFolder(folder, L"sub");
     VeskEx::CFileFind find;
-    ASSERT_TRUE(find.FindFile((folder / L"*").c_str()));
+    ASSERT_TRUE(find.FindFile(folder.PathOf(L"*").c_str()));
     std::vector<std::wstring> dots, directories;
     bool more = true;
     while (more) {
