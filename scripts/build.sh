@@ -14,5 +14,7 @@ echo "lorva: third-party libraries in $LORVA_DEPS_PREFIX" >&2
 cmake -S "$root" -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake" \
     -DCMAKE_BUILD_TYPE=Release \
-    -DLORVA_DEPS_PREFIX="$LORVA_DEPS_PREFIX" >/dev/null
+    -DLORVA_DEPS_PREFIX="$LORVA_DEPS_PREFIX" \
+    -DCMAKE_C_COMPILER_LAUNCHER="$root/scripts/compile-slot.sh" \
+    -DCMAKE_CXX_COMPILER_LAUNCHER="$root/scripts/compile-slot.sh" >/dev/null
 cmake --build "$build" -j "$(nproc)"
