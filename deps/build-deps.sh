@@ -49,7 +49,7 @@ apt_updated=0
 apt_update() {
     [ "$apt_updated" = 1 ] && return 0
     say "apt-get update"
-    DEBIAN_FRONTEND=noninteractive apt-get update >&2
+    DEBIAN_FRONTEND=noninteractive apt-get update >&2 9>&-
     apt_updated=1
 }
 
@@ -64,7 +64,7 @@ ensure_tools() {
     [ "$(id -u)" = 0 ] || die "missing Debian packages:$missing (run as root to install them)"
     apt_update
     say "installing:$missing"
-    DEBIAN_FRONTEND=noninteractive apt-get install -y $missing >&2
+    DEBIAN_FRONTEND=noninteractive apt-get install -y $missing >&2 9>&-
 }
 
 ensure_deb_src() {
@@ -90,7 +90,10 @@ Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg"
     if [ -f "$DEB_SRC_FILE" ] && [ "$(cat "$DEB_SRC_FILE")" = "$want" ]; then
         return 0
     fi
-    [ "$(id -u)" = 0 ] || die "$DEB_SRC_FILE is missing or outdated (run as root to write it)"
+    if [ "$(id -u)" != 0 ]; then
+        say "warning: $DEB_SRC_FILE is missing or outdated (only root can write it)"
+        return 0
+    fi
     say "writing $DEB_SRC_FILE"
     printf '%s\n' "$want" >"$DEB_SRC_FILE"
     apt_updated=0
@@ -104,6 +107,8 @@ if [ -f "$stamp" ]; then
 fi
 
 mkdir -p "$cache"
+# One lock for the whole cache (the download folder is shared). Programs the
+# build starts get the descriptor closed, so nothing left running holds it.
 exec 9>"$cache/build.lock"
 if ! flock -n 9; then
     say "another build is running; waiting for it"
@@ -147,10 +152,10 @@ fetch() {
         tried="$tried $ver"
         if ! have_files "$pkg" "$ver"; then
             say "downloading $pkg $ver"
-            (cd "$srccache" && apt-get source --download-only "$pkg=$ver") >>"$cache/apt-source.log" 2>&1 || true
+            (cd "$srccache" && apt-get source --download-only "$pkg=$ver") >>"$cache/apt-source.log" 2>&1 9>&- || true
             if ! have_files "$pkg" "$ver" && [ "$apt_updated" = 0 ] && [ "$(id -u)" = 0 ]; then
                 apt_update
-                (cd "$srccache" && apt-get source --download-only "$pkg=$ver") >>"$cache/apt-source.log" 2>&1 || true
+                (cd "$srccache" && apt-get source --download-only "$pkg=$ver") >>"$cache/apt-source.log" 2>&1 9>&- || true
             fi
             if ! have_files "$pkg" "$ver"; then
                 say "$pkg $ver could not be downloaded (see $cache/apt-source.log)"
@@ -377,7 +382,7 @@ chain() {
     (
         for p in "$@"; do
             t=$SECONDS
-            ( set -e; cd "$tmp"; "build_${p//-/_}" ) >"$logs/$p.log" 2>&1 &
+            ( set -e; cd "$tmp"; "build_${p//-/_}" ) >"$logs/$p.log" 2>&1 9>&- &
             if wait $!; then
                 say "built $p ${VERSION[$p]} ($((SECONDS - t)) s)"
             else

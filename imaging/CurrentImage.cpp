@@ -1,0 +1,474 @@
+#include "imaging/CurrentImage.h"
+
+#include <cstring>
+#include <exception>
+#include <shlwapi.h>
+
+#include "imaging/AnimStreamSession.h"
+#include "imaging/ComPtr.h"
+#include "imaging/ExtensionPredicates.h"
+#include "imaging/GdiplusBitmaps.h"
+#include "imaging/ImageLibBitmaps.h"
+#include "imaging/ImageLibrary.h"
+#include "imaging/MultiFrameDecoders.h"
+#include "imaging/PixelMath.h"
+#include "imaging/WicDecode.h"
+#include "imaging/WicDecodeWorker.h"
+
+namespace lorva {
+
+namespace {
+
+constexpr size_t kMaxUndoSnapshots = 20;
+ULONG_PTR g_gdiplusToken = 0;
+
+bool IsUsable(const DecodedImage& image)
+{
+    if (image.stream)
+        return image.stream->Width() > 0 && image.stream->Height() > 0;
+    return !image.frames.empty() && image.frames[0].IsValid();
+}
+
+// Reads and resets the bitmap's last status.
+bool StatusOk(Gdiplus::Bitmap* bitmap)
+{
+    return bitmap && bitmap->GetLastStatus() == Gdiplus::Ok;
+}
+
+bool IsMultiFrameDecoderTarget(IWICImagingFactory* factory)
+{
+    return factory != nullptr;
+}
+
+} // namespace
+
+CurrentImage::~CurrentImage()
+{
+    Clear();
+}
+
+void CurrentImage::Clear()
+{
+    FreeDib();
+    delete bitmap_;
+    bitmap_ = nullptr;
+    width_ = height_ = 0;
+    std::vector<ImageFrame>().swap(frames_);
+    if (stream_) {
+        stream_->Stop();
+        stream_.reset();
+    }
+    streamFrame_ = ImageFrame{};
+    currentFrame_ = 0;
+    animated_ = false;
+    loopCount_ = 0;
+    for (Gdiplus::Bitmap* snapshot : undo_)
+        delete snapshot;
+    undo_.clear();
+}
+
+bool CurrentImage::DecodeFileMultiFrame(const std::wstring& path, DecodedImage& out)
+{
+    if (path.empty())
+        return false;
+    try {
+        if (OpenAnimationFile(path, out, true))
+            return true;
+        IWICImagingFactory* factory = SharedWicFactory();
+        if (!IsMultiFrameDecoderTarget(factory))
+            return false;
+        if (IsIcoExtension(path) && DecodeIcoFramesWic(path, factory, out))
+            return true;
+        if (IsTiffExtension(path) && DecodeTiffFileWic(path, factory, out))
+            return true;
+        if (IsGifExtension(path) && DecodeGifFileWic(path, factory, out))
+            return true;
+    } catch (const std::exception&) {
+        out.Clear();
+    }
+    return false;
+}
+
+bool CurrentImage::DecodeMemoryMultiFrame(const uint8_t* data, size_t size, const std::wstring& nameHint,
+                                          DecodedImage& out)
+{
+    if (!data || size == 0 || nameHint.empty())
+        return false;
+    try {
+        if (OpenAnimationMemory(data, size, nameHint, out))
+            return true;
+        IWICImagingFactory* factory = SharedWicFactory();
+        if (!IsMultiFrameDecoderTarget(factory))
+            return false;
+        auto withDecoder = [&](auto decode) {
+            ComPtr<IWICBitmapDecoder> decoder;
+            return CreateWicDecoderFromMemory(factory, data, size, decoder.Put()) && decode(decoder.Get());
+        };
+        if (IsIcoExtension(nameHint) &&
+            withDecoder([&](IWICBitmapDecoder* d) { return DecodeIcoFramesFromDecoder(d, factory, out); }))
+            return true;
+        if (IsTiffExtension(nameHint) &&
+            withDecoder([&](IWICBitmapDecoder* d) { return DecodeTiffPagesWic(d, factory, out); }))
+            return true;
+        if (IsGifExtension(nameHint) &&
+            withDecoder([&](IWICBitmapDecoder* d) { return DecodeGifFramesWic(d, factory, out); }))
+            return true;
+    } catch (const std::exception&) {
+        out.Clear();
+    }
+    return false;
+}
+
+bool CurrentImage::FinishBitmap(Gdiplus::Bitmap* bitmap)
+{
+    if (!StatusOk(bitmap)) {
+        delete bitmap;
+        return false;
+    }
+    bitmap_ = bitmap;
+    BuildDib();
+    return true;
+}
+
+bool CurrentImage::LoadFile(const std::wstring& path)
+{
+    Clear();
+    {
+        DecodedImage decoded;
+        if (DecodeFileMultiFrame(path, decoded) && IsUsable(decoded))
+            return AdoptFrames(decoded);
+    }
+    if (path.empty())
+        return false;
+    Gdiplus::Bitmap* bitmap = LoadIcoBitmapFile(path);
+    if (!bitmap)
+        bitmap = DecodeFileBitmapViaImageLib(path);
+    if (!bitmap && !IsMetafileExtension(path))
+        bitmap = DecodeFileBitmapWic(path);
+    if (!bitmap) {
+        bitmap = Gdiplus::Bitmap::FromFile(path.c_str());
+        if (!bitmap)
+            return false;
+        if (bitmap->GetLastStatus() != Gdiplus::Ok) {
+            delete bitmap;
+            return false;
+        }
+        ApplyExifOrientation(bitmap);
+    }
+    return FinishBitmap(bitmap);
+}
+
+bool CurrentImage::LoadMemory(const uint8_t* data, size_t size, const std::wstring& nameHint)
+{
+    Clear();
+    if (!data || size == 0 || nameHint.empty())
+        return false;
+    {
+        DecodedImage decoded;
+        if (DecodeMemoryMultiFrame(data, size, nameHint, decoded) && IsUsable(decoded))
+            return AdoptFrames(decoded);
+    }
+    Gdiplus::Bitmap* bitmap = LoadIcoBitmapMemory(data, size, nameHint);
+    if (!bitmap)
+        bitmap = DecodeMemoryBitmapViaImageLib(data, size, nameHint);
+    if (!bitmap && !IsMetafileExtension(nameHint))
+        bitmap = DecodeMemoryBitmapWic(data, size);
+    if (!bitmap && size <= kMaxMemoryBlock) {
+        ComPtr<IStream> stream(SHCreateMemStream(data, static_cast<UINT>(size)));
+        if (stream) {
+            bitmap = Gdiplus::Bitmap::FromStream(stream.Get());
+            if (bitmap && bitmap->GetLastStatus() != Gdiplus::Ok) {
+                delete bitmap;
+                bitmap = nullptr;
+            }
+            if (bitmap)
+                ApplyExifOrientation(bitmap);
+        }
+    }
+    if (!bitmap)
+        return false;
+    return FinishBitmap(bitmap);
+}
+
+bool CurrentImage::AdoptFrames(DecodedImage& image)
+{
+    if (!IsUsable(image))
+        return false;
+    Clear();
+    const ImageFrame* source = nullptr;
+    if (image.stream) {
+        stream_ = std::move(image.stream);
+        animated_ = true;
+        loopCount_ = image.loopCount;
+        currentFrame_ = static_cast<size_t>(stream_->CurrentIndex());
+        bool copied = false;
+        try {
+            copied = stream_->CopyCurrentFrame(streamFrame_);
+        } catch (const std::exception&) {
+        }
+        if (!copied) {
+            Clear();
+            return false;
+        }
+        source = &streamFrame_;
+    } else {
+        frames_ = std::move(image.frames);
+        animated_ = image.animated && frames_.size() > 1;
+        loopCount_ = image.loopCount;
+        currentFrame_ = image.primaryFrame < frames_.size() ? image.primaryFrame : 0;
+        source = &frames_[currentFrame_];
+    }
+    if (!FrameToDib(*source)) {
+        Clear();
+        return false;
+    }
+    return true;
+}
+
+bool CurrentImage::AdoptDecodedImage(const DecodedImage& image)
+{
+    DecodedImage copy;
+    try {
+        copy = image;
+    } catch (const std::exception&) {
+        return false;
+    }
+    return AdoptFrames(copy);
+}
+
+void CurrentImage::FreeDib()
+{
+    if (dib_)
+        DeleteObject(dib_);
+    dib_ = nullptr;
+    dibBits_ = nullptr;
+    dibWidth_ = dibHeight_ = 0;
+    hasAlpha_ = false;
+}
+
+bool CurrentImage::CreateDib(int32_t width, int32_t height)
+{
+    uint64_t bytes = 0;
+    if (!FrameByteCount(width, height, bytes))
+        return false;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    HDC screen = GetDC(nullptr);
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (screen)
+        ReleaseDC(nullptr, screen);
+    if (!dib || !bits) {
+        if (dib)
+            DeleteObject(dib);
+        return false;
+    }
+    dib_ = dib;
+    dibBits_ = bits;
+    dibWidth_ = width;
+    dibHeight_ = height;
+    return true;
+}
+
+bool CurrentImage::FrameToDib(const ImageFrame& frame)
+{
+    if (!frame.IsValid())
+        return false;
+    if (!(dib_ && dibBits_ && dibWidth_ == frame.width && dibHeight_ == frame.height)) {
+        FreeDib();
+        if (!CreateDib(frame.width, frame.height)) {
+            FreeDib();
+            return false;
+        }
+    }
+    hasAlpha_ = PremultiplyPixels(frame.pixels.data(), static_cast<uint8_t*>(dibBits_),
+                                  static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height));
+    ++generation_;
+    width_ = frame.width;
+    height_ = frame.height;
+    return true;
+}
+
+void CurrentImage::BuildDib()
+{
+    FreeDib();
+    const int32_t width = bitmap_ ? static_cast<int32_t>(bitmap_->GetWidth()) : 0;
+    const int32_t height = bitmap_ ? static_cast<int32_t>(bitmap_->GetHeight()) : 0;
+    if (!bitmap_ || width <= 0 || height <= 0) {
+        width_ = height_ = 0;
+        return;
+    }
+    width_ = width;
+    height_ = height;
+    if (CreateDib(width, height)) {
+        ++generation_;
+        const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+        std::memset(dibBits_, 0, bytes);
+        {
+            Gdiplus::Bitmap wrapper(width, height, width * 4, PixelFormat32bppPARGB, static_cast<BYTE*>(dibBits_));
+            Gdiplus::Graphics graphics(&wrapper);
+            graphics.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+            graphics.SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
+            graphics.DrawImage(bitmap_, 0, 0, width, height);
+        }
+        const Gdiplus::PixelFormat format = bitmap_->GetPixelFormat();
+        if (format & (PixelFormatAlpha | PixelFormatPAlpha)) {
+            const uint8_t* p = static_cast<const uint8_t*>(dibBits_);
+            for (size_t i = 3; i < bytes; i += 4)
+                if (p[i] != 255) {
+                    hasAlpha_ = true;
+                    break;
+                }
+        }
+        bitmap_->GetLastStatus();
+        return;
+    }
+    FreeDib();
+    HBITMAP fallback = nullptr;
+    if (bitmap_->GetHBITMAP(Gdiplus::Color(0xFF202020), &fallback) == Gdiplus::Ok && fallback) {
+        dib_ = fallback;
+        dibWidth_ = width;
+        dibHeight_ = height;
+        ++generation_;
+    }
+    bitmap_->GetLastStatus();
+}
+
+bool CurrentImage::EnsureBitmap(bool dropFrames)
+{
+    if (!bitmap_) {
+        const ImageFrame* source = nullptr;
+        if (stream_ && streamFrame_.IsValid())
+            source = &streamFrame_;
+        else if (!stream_ && currentFrame_ < frames_.size() && frames_[currentFrame_].IsValid())
+            source = &frames_[currentFrame_];
+        if (source) {
+            bitmap_ = BitmapFromBgra(static_cast<uint32_t>(source->width), static_cast<uint32_t>(source->height),
+                                     source->pixels.data());
+            if (!bitmap_)
+                return false;
+        }
+    }
+    if (dropFrames && (!frames_.empty() || stream_)) {
+        std::vector<ImageFrame>().swap(frames_);
+        if (stream_) {
+            stream_->Stop();
+            stream_.reset();
+        }
+        streamFrame_ = ImageFrame{};
+        currentFrame_ = 0;
+        animated_ = false;
+        loopCount_ = 0;
+    }
+    return bitmap_ != nullptr;
+}
+
+bool CurrentImage::PushUndo()
+{
+    if (!EnsureBitmap(false))
+        return false;
+    const INT width = static_cast<INT>(bitmap_->GetWidth()), height = static_cast<INT>(bitmap_->GetHeight());
+    auto* copy = new Gdiplus::Bitmap(width, height, PixelFormat32bppARGB);
+    if (!copy || copy->GetLastStatus() != Gdiplus::Ok) {
+        delete copy;
+        return false;
+    }
+    bool drawn = false;
+    {
+        Gdiplus::Graphics graphics(copy);
+        graphics.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+        drawn = graphics.GetLastStatus() == Gdiplus::Ok && graphics.DrawImage(bitmap_, 0, 0, width, height) == Gdiplus::Ok;
+    }
+    if (!drawn) {
+        delete copy;
+        return false;
+    }
+    try {
+        undo_.push_back(copy);
+    } catch (const std::exception&) {
+        delete copy;
+        return false;
+    }
+    while (undo_.size() > kMaxUndoSnapshots) {
+        delete undo_.front();
+        undo_.pop_front();
+    }
+    return true;
+}
+
+bool CurrentImage::IsMultiFrame() const
+{
+    if (stream_)
+        return stream_->IsMultiFrame();
+    return frames_.size() > 1;
+}
+
+int CurrentImage::ReplacePixels(const ImageDescriptor* d)
+{
+    if (!d || d->size < 32 || !d->pixels || d->width == 0 || d->height == 0 || d->width > 0x7FFFFFFFu ||
+        d->height > 0x7FFFFFFFu)
+        return 0;
+    const uint64_t rowBytes = static_cast<uint64_t>(d->width) * 4;
+    if (d->stride < rowBytes || d->byteCount < static_cast<uint64_t>(d->height) * d->stride)
+        return 0;
+    if (static_cast<int64_t>(d->width) != width_ || static_cast<int64_t>(d->height) != height_ || IsMultiFrame())
+        return 0;
+
+    std::vector<uint8_t> packed;
+    uint64_t bytes = 0;
+    if (!FrameByteCount(d->width, d->height, bytes) || !TryAllocatePixels(packed, bytes))
+        return 0;
+    for (uint32_t y = 0; y < d->height; ++y)
+        std::memcpy(packed.data() + y * rowBytes, d->pixels + static_cast<uint64_t>(y) * d->stride,
+                    static_cast<size_t>(rowBytes));
+    CurrentImage scratch;
+    {
+        DecodedImage image;
+        image.SetSingleFrame(static_cast<int32_t>(d->width), static_cast<int32_t>(d->height), std::move(packed));
+        if (!scratch.AdoptFrames(image) || !scratch.dibBits_)
+            return 0;
+    }
+    if (dibBits_ && dibWidth_ == scratch.dibWidth_ && dibHeight_ == scratch.dibHeight_ &&
+        std::memcmp(dibBits_, scratch.dibBits_, static_cast<size_t>(bytes)) == 0)
+        return 1;
+    if (!scratch.EnsureBitmap(true) || !PushUndo())
+        return 0;
+    delete bitmap_;
+    bitmap_ = scratch.bitmap_;
+    scratch.bitmap_ = nullptr;
+    std::swap(dib_, scratch.dib_);
+    std::swap(dibBits_, scratch.dibBits_);
+    std::swap(dibWidth_, scratch.dibWidth_);
+    std::swap(dibHeight_, scratch.dibHeight_);
+    hasAlpha_ = scratch.hasAlpha_;
+    scratch.FreeDib();
+    std::vector<ImageFrame>().swap(frames_);
+    ++generation_;
+    return 2;
+}
+
+bool CurrentImage::StartGdiplus()
+{
+    if (g_gdiplusToken)
+        return true;
+    Gdiplus::GdiplusStartupInput input;
+    ULONG_PTR token = 0;
+    if (Gdiplus::GdiplusStartup(&token, &input, nullptr) != Gdiplus::Ok)
+        return false;
+    g_gdiplusToken = token;
+    return true;
+}
+
+void CurrentImage::ShutdownGdiplus()
+{
+    if (g_gdiplusToken)
+        Gdiplus::GdiplusShutdown(g_gdiplusToken);
+    g_gdiplusToken = 0;
+}
+
+} // namespace lorva

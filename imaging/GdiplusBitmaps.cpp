@@ -1,0 +1,114 @@
+#include "imaging/GdiplusBitmaps.h"
+
+#include <cstring>
+#include <vector>
+
+#include "imaging/ComPtr.h"
+#include "imaging/PixelMath.h"
+#include "imaging/WicDecode.h"
+
+namespace lorva {
+
+namespace {
+
+// GDI+ takes INT sides; a bitmap must also stay within a 32-bit stride.
+bool BitmapSizeFits(uint32_t width, uint32_t height)
+{
+    uint64_t bytes = 0;
+    return width <= 0x7FFFFFFFu && height <= 0x7FFFFFFFu && FrameByteCount(width, height, bytes);
+}
+
+Gdiplus::Bitmap* NewArgbBitmap(uint32_t width, uint32_t height)
+{
+    if (!BitmapSizeFits(width, height))
+        return nullptr;
+    Gdiplus::Bitmap* bitmap = new
+        Gdiplus::Bitmap(static_cast<INT>(width), static_cast<INT>(height), PixelFormat32bppARGB);
+    if (bitmap && bitmap->GetLastStatus() != Gdiplus::Ok) {
+        delete bitmap;
+        return nullptr;
+    }
+    return bitmap;
+}
+
+} // namespace
+
+Gdiplus::Bitmap* BitmapFromBgra(uint32_t width, uint32_t height, const uint8_t* pixels)
+{
+    if (!pixels)
+        return nullptr;
+    Gdiplus::Bitmap* bitmap = NewArgbBitmap(width, height);
+    if (!bitmap)
+        return nullptr;
+    Gdiplus::Rect rect(0, 0, static_cast<INT>(width), static_cast<INT>(height));
+    Gdiplus::BitmapData data{};
+    if (bitmap->LockBits(&rect, Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB, &data) != Gdiplus::Ok) {
+        delete bitmap;
+        return nullptr;
+    }
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    for (uint32_t y = 0; y < height; ++y)
+        std::memcpy(static_cast<uint8_t*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride,
+                    pixels + static_cast<size_t>(y) * rowBytes, rowBytes);
+    bitmap->UnlockBits(&data);
+    return bitmap;
+}
+
+Gdiplus::Bitmap* BitmapFromWicSource(IWICImagingFactory* factory, IWICBitmapSource* source)
+{
+    UINT width = 0, height = 0;
+    if (!factory || !source || FAILED(source->GetSize(&width, &height)) || width == 0 || height == 0)
+        return nullptr;
+    ComPtr<IWICBitmapSource> bgra;
+    if (!ConvertToBgra(factory, source, bgra.Put()))
+        return nullptr;
+    Gdiplus::Bitmap* bitmap = NewArgbBitmap(width, height);
+    if (!bitmap)
+        return nullptr;
+    Gdiplus::Rect rect(0, 0, static_cast<INT>(width), static_cast<INT>(height));
+    Gdiplus::BitmapData data{};
+    if (bitmap->LockBits(&rect, Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB, &data) != Gdiplus::Ok) {
+        delete bitmap;
+        return nullptr;
+    }
+    const uint64_t bytes = static_cast<uint64_t>(data.Stride) * height;
+    WICRect wicRect{0, 0, static_cast<INT>(width), static_cast<INT>(height)};
+    const bool copied = data.Stride > 0 && bytes <= 0xFFFFFFFFull &&
+                        SUCCEEDED(bgra->CopyPixels(&wicRect, static_cast<UINT>(data.Stride), static_cast<UINT>(bytes),
+                                                   static_cast<BYTE*>(data.Scan0)));
+    bitmap->UnlockBits(&data);
+    if (!copied) {
+        delete bitmap;
+        return nullptr;
+    }
+    return bitmap;
+}
+
+void ApplyExifOrientation(Gdiplus::Bitmap* bitmap)
+{
+    if (!bitmap)
+        return;
+    constexpr PROPID kOrientation = 274;
+    const UINT size = bitmap->GetPropertyItemSize(kOrientation);
+    // A missing property is no failure of the bitmap: only the turn's own status is kept.
+    bitmap->GetLastStatus();
+    if (size == 0 || size < sizeof(Gdiplus::PropertyItem))
+        return;
+    std::vector<uint8_t> buffer;
+    if (!TryAllocatePixels(buffer, size))
+        return;
+    auto* item = reinterpret_cast<Gdiplus::PropertyItem*>(buffer.data());
+    if (bitmap->GetPropertyItem(kOrientation, size, item) != Gdiplus::Ok || !item->value || item->length <= 1) {
+        bitmap->GetLastStatus();
+        return;
+    }
+    uint16_t value = 0;
+    std::memcpy(&value, item->value, sizeof(value));
+    const uint32_t rotateFlip = OrientationToRotateFlip(value);
+    if (value < 2 || value > 8)
+        return;
+    if (bitmap->RotateFlip(static_cast<Gdiplus::RotateFlipType>(rotateFlip)) == Gdiplus::Ok)
+        bitmap->RemovePropertyItem(kOrientation);
+}
+
+} // namespace lorva

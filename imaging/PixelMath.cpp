@@ -1,0 +1,96 @@
+#include "imaging/PixelMath.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+
+namespace lorva {
+
+bool FrameByteCount(int64_t width, int64_t height, uint64_t& bytes, uint64_t limit)
+{
+    bytes = 0;
+    if (width < 1 || height < 1 || width > 0x7FFFFFFF || height > 0x7FFFFFFF)
+        return false;
+    // Both factors are below 2^31, so the product of the three stays below 2^64.
+    const uint64_t product = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4ull;
+    if (product > limit)
+        return false;
+    bytes = product;
+    return true;
+}
+
+bool TryAllocatePixels(std::vector<uint8_t>& buffer, uint64_t bytes)
+{
+    try {
+        if (bytes > buffer.max_size())
+            throw std::length_error("pixels");
+        buffer.assign(static_cast<size_t>(bytes), 0);
+        return true;
+    } catch (const std::exception&) {
+        std::vector<uint8_t>().swap(buffer);
+        return false;
+    }
+}
+
+bool PremultiplyPixels(const uint8_t* src, uint8_t* dst, size_t count)
+{
+    bool anyAlpha = false;
+    for (size_t i = 0; i < count; ++i) {
+        PremultiplyPixel(src + i * 4, dst + i * 4);
+        anyAlpha |= src[i * 4 + 3] != 255;
+    }
+    return anyAlpha;
+}
+
+namespace {
+
+// Clips [start, start + length) to [0, limit); false when nothing is left.
+bool Clip(int64_t start, int64_t length, int64_t limit, int64_t& from, int64_t& to)
+{
+    from = std::max<int64_t>(start, 0);
+    to = std::min<int64_t>(start + length, limit);
+    return from < to;
+}
+
+} // namespace
+
+void ClearCanvasRect(std::vector<uint8_t>& canvas, uint32_t canvasWidth, uint32_t canvasHeight,
+                     int64_t left, int64_t top, int64_t width, int64_t height)
+{
+    if (canvas.size() != static_cast<uint64_t>(canvasWidth) * canvasHeight * 4ull)
+        return;
+    int64_t x0, x1, y0, y1;
+    if (!Clip(left, width, canvasWidth, x0, x1) || !Clip(top, height, canvasHeight, y0, y1))
+        return;
+    for (int64_t y = y0; y < y1; ++y)
+        std::memset(canvas.data() + (static_cast<uint64_t>(y) * canvasWidth + x0) * 4, 0,
+                    static_cast<size_t>((x1 - x0) * 4));
+}
+
+void CompositeOntoCanvas(std::vector<uint8_t>& canvas, uint32_t canvasWidth, uint32_t canvasHeight,
+                         const uint8_t* frame, uint32_t frameWidth, uint32_t frameHeight,
+                         int64_t left, int64_t top)
+{
+    if (!frame || canvas.size() != static_cast<uint64_t>(canvasWidth) * canvasHeight * 4ull)
+        return;
+    int64_t x0, x1, y0, y1;
+    if (!Clip(left, frameWidth, canvasWidth, x0, x1) || !Clip(top, frameHeight, canvasHeight, y0, y1))
+        return;
+    for (int64_t y = y0; y < y1; ++y) {
+        const uint8_t* s = frame + (static_cast<uint64_t>(y - top) * frameWidth + (x0 - left)) * 4;
+        uint8_t* d = canvas.data() + (static_cast<uint64_t>(y) * canvasWidth + x0) * 4;
+        for (int64_t x = x0; x < x1; ++x, s += 4, d += 4) {
+            const uint32_t a = s[3];
+            if (a == 255) {
+                d[0] = s[0]; d[1] = s[1]; d[2] = s[2]; d[3] = 255;
+            } else if (a != 0) {
+                for (int c = 0; c < 3; ++c)
+                    d[c] = static_cast<uint8_t>((s[c] * a + d[c] * (255 - a) + 127) / 255);
+                d[3] = static_cast<uint8_t>(std::min<uint32_t>(255, a + (d[3] * (255 - a) + 127) / 255));
+            }
+        }
+    }
+}
+
+} // namespace lorva

@@ -1,0 +1,57 @@
+#!/bin/bash
+# Makes the codec tests' picture files with Debian's image tools into the folder given as argument.
+set -euo pipefail
+out=${1:?output folder}
+mkdir -p "$out"
+cd "$out"
+im=/usr/bin/convert
+
+# A 32 x 16 picture of four flat quadrants: red, green / blue, white.
+$im -size 16x8 xc:'rgb(255,0,0)' -size 16x8 xc:'rgb(0,255,0)' +append \
+    \( -size 16x8 xc:'rgb(0,0,255)' -size 16x8 xc:'rgb(255,255,255)' +append \) -append quad.png
+$im quad.png -quality 100 -sampling-factor 1x1 -strip quad.jpg
+$im quad.png -colorspace CMYK -quality 95 cmyk.jpg
+$im quad.png quad.gif
+$im quad.png -type TrueColor BMP3:quad.bmp
+$im quad.png -colors 16 -compress RLE BMP3:rle.bmp
+$im quad.png -type TrueColor -orient TopLeft quad.tga
+$im quad.png -type TrueColor quad.psd
+$im quad.png quad.ppm
+$im quad.png -colorspace Gray quad.pgm
+$im quad.png quad.hdr
+$im quad.png quad.exr
+# A 40000 x 10 PNG (wider than ImageMagick's default limits allow).
+python3 - <<'PY'
+import struct, zlib
+def chunk(kind, data):
+    return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+w, h = 40000, 10
+raw = b''.join(b'\0' + b'\xff\0\0' * w for _ in range(h))
+png = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 2, 0, 0, 0))
+png += chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b'')
+open('wide.png', 'wb').write(png)
+PY
+
+# Half-transparent pictures for alpha.
+$im -size 16x16 xc:'rgba(255,0,0,0.5)' PNG32:alpha.png
+$im alpha.png -define webp:lossless=true alpha.webp
+heif-enc -q 90 -o alpha.heic alpha.png >/dev/null
+# The header and the start of the coded data only.
+size=$(stat -c %s alpha.heic)
+head -c $((size * 3 / 4)) alpha.heic > truncated.heic
+$im quad.png -quality 60 quad.avif
+cwebp -quiet -lossless quad.png -o quad.webp
+$im -size 16x16 xc:red red.png
+$im -size 16x16 xc:blue blue.png
+img2webp -loop 0 -lossless red.png -d 100 blue.png -d 100 -o anim.webp >/dev/null 2>&1
+
+# JPEG 2000: 16-bit grey (65535 and 32768), grey with alpha, subsampled chroma, 8-bit RGB.
+printf 'P5\n2 1\n65535\n\xff\xff\x80\x00' > grey16.pgm
+opj_compress -i grey16.pgm -o grey16.jp2 -n 1 >/dev/null
+opj_compress -i grey16.pgm -o grey16.j2k -n 1 >/dev/null
+$im -size 8x8 xc:'graya(50%,0.5)' -define png:color-type=4 greyalpha.png
+opj_compress -i greyalpha.png -o greyalpha.jp2 -n 1 >/dev/null
+head -c 96 /dev/zero > sub.raw
+opj_compress -i sub.raw -o subsampled.j2k -n 1 -F 8,8,3,8,u@1x1:2x2:2x2 >/dev/null
+opj_compress -i quad.png -o quad.jp2 -n 1 >/dev/null
+touch .complete

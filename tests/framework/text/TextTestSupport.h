@@ -1,0 +1,114 @@
+// Helpers of the text tests: Windows paths of the build and source trees, a scratch program folder
+// and writing ini files in the encoding the program reads (UTF-16 with a byte-order mark).
+#pragma once
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "framework/text/BuiltinStrings.h"
+
+namespace lorva::test {
+
+// The Windows form of the Unix path in an environment variable (Wine maps "/" to drive Z:).
+inline std::wstring WindowsPathFromEnv(const char* name)
+{
+    const char* value = std::getenv(name);
+    if (value == nullptr || value[0] == '\0') {
+        return std::wstring();
+    }
+    std::wstring path = WideFromUtf8(value);
+    for (wchar_t& c : path) {
+        if (c == L'/') {
+            c = L'\\';
+        }
+    }
+    if (!path.empty() && path[0] == L'\\') {
+        path = L"Z:" + path;
+    }
+    if (path.back() != L'\\') {
+        path.push_back(L'\\');
+    }
+    return path;
+}
+
+inline void DeleteTree(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((folder + L"*").c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            std::wstring name = data.cFileName;
+            if (name == L"." || name == L"..") {
+                continue;
+            }
+            std::wstring path = folder + name;
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                DeleteTree(path + L"\\");
+            } else {
+                DeleteFileW(path.c_str());
+            }
+        } while (FindNextFileW(find, &data));
+        FindClose(find);
+    }
+    RemoveDirectoryW(folder.c_str());
+}
+
+// A fresh folder under the temporary folder, removed with everything in it at the end.
+class ScratchFolder {
+public:
+    ScratchFolder()
+    {
+        wchar_t temp[MAX_PATH + 1] = {};
+        GetTempPathW(MAX_PATH, temp);
+        static LONG counter = 0;
+        path_ = std::wstring(temp) + L"lorva-text-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                std::to_wstring(InterlockedIncrement(&counter)) + L"\\";
+        DeleteTree(path_);
+        CreateDirectoryW(path_.c_str(), nullptr);
+    }
+    ~ScratchFolder() { DeleteTree(path_); }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::wstring& Path() const { return path_; }
+
+    // Creates the sub-folders of relative ("language\\wendaro\\") as needed.
+    void MakeFolder(const std::wstring& relative) const
+    {
+        std::wstring current = path_;
+        size_t start = 0;
+        while (start < relative.size()) {
+            size_t end = relative.find(L'\\', start);
+            if (end == std::wstring::npos) {
+                end = relative.size();
+            }
+            current += relative.substr(start, end - start) + L"\\";
+            CreateDirectoryW(current.c_str(), nullptr);
+            start = end + 1;
+        }
+    }
+
+    // Writes text as UTF-16LE with a byte-order mark to relative (its folder must exist).
+    void WriteIni(const std::wstring& relative, const std::wstring& text) const { WriteUtf16File(path_ + relative, text); }
+
+    static bool WriteUtf16File(const std::wstring& path, const std::wstring& text)
+    {
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            return false;
+        }
+        const wchar_t bom = 0xFEFF;
+        DWORD written = 0;
+        bool ok = WriteFile(file, &bom, sizeof(bom), &written, nullptr) &&
+                  WriteFile(file, text.data(), static_cast<DWORD>(text.size() * sizeof(wchar_t)), &written, nullptr);
+        CloseHandle(file);
+        return ok;
+    }
+
+private:
+    std::wstring path_;
+};
+
+}  // namespace lorva::test

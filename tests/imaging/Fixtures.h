@@ -1,0 +1,67 @@
+// Fixtures the imaging tests make themselves: pictures encoded through WIC, GIF and icon files written
+// byte by byte, a temporary folder, and the binding of the codec library (the test double or none).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+#include <windows.h>
+#include <wincodec.h>
+
+#include "ImageLibraryDouble.h"
+
+namespace fixtures {
+
+struct Picture {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> bgra;   // straight alpha
+};
+
+// A picture filled with one B, G, R, A colour.
+Picture Solid(uint32_t width, uint32_t height, uint8_t b, uint8_t g, uint8_t r, uint8_t a = 255);
+
+// Encodes pages with the WIC encoder of `container` (PNG, BMP, JPEG, TIFF, GIF); empty on failure.
+std::vector<uint8_t> EncodeWic(const GUID& container, const std::vector<Picture>& pages);
+
+// GIF written by hand with a four-colour global palette: 0 red, 1 green, 2 blue, 3 white.
+struct GifFrame {
+    uint16_t left = 0, top = 0, width = 1, height = 1;
+    std::vector<uint8_t> indices;   // width × height palette indices
+    int delay = -1;                 // hundredths of a second; -1 writes no graphic control extension
+    int disposal = 0;
+    int transparentIndex = -1;
+};
+std::vector<uint8_t> MakeGif(uint16_t width, uint16_t height, const std::vector<GifFrame>& frames);
+
+// Icon written by hand; each entry holds a 32-bit BMP picture or the PNG bytes of the picture.
+struct IconEntry {
+    Picture picture;
+    bool png = false;
+};
+std::vector<uint8_t> MakeIco(const std::vector<IconEntry>& entries);
+
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    std::wstring Path(const std::wstring& name) const { return dir_ + L"\\" + name; }
+    std::wstring Write(const std::wstring& name, const std::vector<uint8_t>& bytes) const;
+    const std::wstring& Dir() const { return dir_; }
+
+private:
+    std::wstring dir_;
+};
+
+std::wstring TestFolder();   // the folder of the test executable, with its trailing backslash
+
+// Binds the named double DLL from the test folder (after undoing any earlier binding); true when the
+// double's controls were found.
+bool BindDouble(const wchar_t* dllName);
+// Binds no library at all (the shared factory and the apartment still exist).
+void BindNone();
+void ConfigureDouble(const DoubleScript& script);
+std::string DoubleCalls();
+DoubleCounters DoubleCount();
+
+} // namespace fixtures

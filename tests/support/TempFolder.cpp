@@ -1,0 +1,55 @@
+#include "support/TempFolder.h"
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <atomic>
+
+namespace lorva::test {
+
+namespace {
+std::atomic<unsigned> g_counter{0};
+}
+
+TempFolder::TempFolder()
+{
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    for (;;) {
+        path_ = std::wstring(temp) + L"lorva-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                std::to_wstring(GetTickCount64()) + L"-" + std::to_wstring(++g_counter);
+        if (CreateDirectoryW(path_.c_str(), nullptr)) {
+            break;
+        }
+        if (GetLastError() != ERROR_ALREADY_EXISTS) {
+            break;
+        }
+    }
+}
+
+TempFolder::~TempFolder()
+{
+    // SHFileOperation wants a double-NUL-terminated list.
+    std::wstring from = path_;
+    from.push_back(L'\0');
+    SHFILEOPSTRUCTW op = {};
+    op.wFunc = FO_DELETE;
+    op.pFrom = from.c_str();
+    op.fFlags = FOF_NO_UI;
+    SHFileOperationW(&op);
+}
+
+std::wstring TempFolder::MakeFile(const std::wstring& name, const std::string& bytes) const
+{
+    const std::wstring path = PathOf(name);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        DWORD written = 0;
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        CloseHandle(file);
+    }
+    return path;
+}
+
+} // namespace lorva::test

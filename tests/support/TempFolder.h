@@ -1,0 +1,24 @@
+// A fresh folder under the user's temporary folder, deleted with its files when the object goes.
+#pragma once
+
+#include <string>
+
+namespace lorva::test {
+
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::wstring& Path() const { return path_; }
+    // Creates (or truncates) a file of the given bytes in the folder and returns its full path.
+    std::wstring MakeFile(const std::wstring& name, const std::string& bytes = "x") const;
+    std::wstring PathOf(const std::wstring& name) const { return path_ + L"\\" + name; }
+
+private:
+    std::wstring path_;
+};
+
+} // namespace lorva::test
