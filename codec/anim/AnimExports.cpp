@@ -21,7 +21,7 @@ IAnimDecoder* Hand(std::unique_ptr<IAnimDecoder> decoder, AnimInfo* info)
 }
 } // namespace
 
-extern "C" __declspec(dllexport) IAnimDecoder* img_anim_open(const wchar_t* path, AnimInfo* info)
+extern "C" IAnimDecoder* img_anim_open(const wchar_t* path, AnimInfo* info)
 {
     if (!path || !*path || !info)
         return nullptr;
@@ -31,7 +31,7 @@ extern "C" __declspec(dllexport) IAnimDecoder* img_anim_open(const wchar_t* path
     return Hand(std::move(decoder), info);
 }
 
-extern "C" __declspec(dllexport) IAnimDecoder* img_anim_open_memory(const uint8_t* data, uint32_t size,
+extern "C" IAnimDecoder* img_anim_open_memory(const uint8_t* data, uint32_t size,
                                                                     AnimInfo* info)
 {
     if (!data || size == 0 || !info)
@@ -48,7 +48,7 @@ extern "C" __declspec(dllexport) IAnimDecoder* img_anim_open_memory(const uint8_
     return Hand(std::move(decoder), info);
 }
 
-extern "C" __declspec(dllexport) int img_anim_next_frame(IAnimDecoder* handle, uint8_t* canvas, uint32_t canvasBytes,
+extern "C" int img_anim_next_frame(IAnimDecoder* handle, uint8_t* canvas, uint32_t canvasBytes,
                                                          int32_t* delayMs)
 {
     if (!handle)
@@ -56,14 +56,14 @@ extern "C" __declspec(dllexport) int img_anim_next_frame(IAnimDecoder* handle, u
     return handle->NextFrame(canvas, canvasBytes, delayMs) ? 1 : 0;
 }
 
-extern "C" __declspec(dllexport) int img_anim_reset(IAnimDecoder* handle)
+extern "C" int img_anim_reset(IAnimDecoder* handle)
 {
     if (!handle)
         return 0;
     return handle->Reset() ? 1 : 0;
 }
 
-extern "C" __declspec(dllexport) void img_anim_close(IAnimDecoder* handle)
+extern "C" void img_anim_close(IAnimDecoder* handle)
 {
     delete handle;
 }

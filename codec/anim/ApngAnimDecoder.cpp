@@ -184,8 +184,15 @@ private:
 int ReadFrameStream(spng_ctx*, void* user, void* dest, size_t length)
 {
     auto* stream = static_cast<FrameStream*>(user);
-    if (stream->Read(static_cast<uint8_t*>(dest), length) == length)
-        return 0;
+    try
+    {
+        if (stream->Read(static_cast<uint8_t*>(dest), length) == length)
+            return 0;
+    }
+    catch (...)
+    {
+        return SPNG_IO_ERROR; // nothing may unwind through the library's C frames
+    }
     return stream->Failed() ? SPNG_IO_ERROR : SPNG_IO_EOF;
 }
 
@@ -416,8 +423,15 @@ private:
             spng_decode_image(ctx.get(), m_work.data(), length, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) != 0)
             return false;
         ctx.reset();
-        if (!stream.Drain())
+        try
+        {
+            if (!stream.Drain())
+                return false;
+        }
+        catch (const std::bad_alloc&)
+        {
             return false;
+        }
         *frameEnd = stream.FrameEnd();
         return true;
     }

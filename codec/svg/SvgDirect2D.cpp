@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "codec/ComRef.h"
+
 namespace Svg
 {
 namespace
@@ -20,26 +22,6 @@ using CreateSvgDocumentFn = HRESULT(STDMETHODCALLTYPE*)(void* self, IStream* xml
                                                         IUnknown** document);
 using DrawSvgDocumentFn = void(STDMETHODCALLTYPE*)(void* self, IUnknown* document);
 
-template <class T> class ComRef
-{
-public:
-    ComRef() = default;
-    ComRef(const ComRef&) = delete;
-    ComRef& operator=(const ComRef&) = delete;
-    ~ComRef()
-    {
-        if (m_p)
-            m_p->Release();
-    }
-    T* Get() const { return m_p; }
-    T** Out() { return &m_p; }
-    T* operator->() const { return m_p; }
-    explicit operator bool() const { return m_p != nullptr; }
-
-private:
-    T* m_p = nullptr;
-};
-
 void* Slot(IUnknown* object, int index) { return (*reinterpret_cast<void***>(object))[index]; }
 } // namespace
 
@@ -53,9 +35,9 @@ void RenderSvgWithD2D(IWICBitmap* target, IStream* stream, float scale)
     const LARGE_INTEGER zero = {};
     if (FAILED(stream->Seek(zero, STREAM_SEEK_SET, nullptr)))
         return;
-    ComRef<ID2D1Factory> factory;
+    ImgCodec::ComRef<ID2D1Factory> factory;
     if (FAILED(D2D1CreateFactory(D2D1_FACTORY_TYPE_SINGLE_THREADED, __uuidof(ID2D1Factory), nullptr,
-                                 reinterpret_cast<void**>(factory.Out()))))
+                                 reinterpret_cast<void**>(factory.Put()))))
         return;
     D2D1_RENDER_TARGET_PROPERTIES props = {};
     props.type = D2D1_RENDER_TARGET_TYPE_SOFTWARE;
@@ -63,11 +45,11 @@ void RenderSvgWithD2D(IWICBitmap* target, IStream* stream, float scale)
     props.pixelFormat.alphaMode = D2D1_ALPHA_MODE_PREMULTIPLIED;
     props.usage = D2D1_RENDER_TARGET_USAGE_NONE;
     props.minLevel = D2D1_FEATURE_LEVEL_DEFAULT;
-    ComRef<ID2D1RenderTarget> renderTarget;
-    if (FAILED(factory->CreateWicBitmapRenderTarget(target, &props, renderTarget.Out())))
+    ImgCodec::ComRef<ID2D1RenderTarget> renderTarget;
+    if (FAILED(factory->CreateWicBitmapRenderTarget(target, &props, renderTarget.Put())))
         return;
-    ComRef<IUnknown> context;
-    if (FAILED(renderTarget->QueryInterface(kIidDeviceContext5, reinterpret_cast<void**>(context.Out()))) ||
+    ImgCodec::ComRef<IUnknown> context;
+    if (FAILED(renderTarget->QueryInterface(kIidDeviceContext5, reinterpret_cast<void**>(context.Put()))) ||
         !context)
         return;
     if (scale != 1.0f || std::isnan(scale))
@@ -78,9 +60,9 @@ void RenderSvgWithD2D(IWICBitmap* target, IStream* stream, float scale)
         renderTarget->SetTransform(&m);
     }
     const D2D1_SIZE_F viewport = {float(width), float(height)};
-    ComRef<IUnknown> document;
+    ImgCodec::ComRef<IUnknown> document;
     auto create = reinterpret_cast<CreateSvgDocumentFn>(Slot(context.Get(), kCreateSvgDocumentSlot));
-    if (FAILED(create(context.Get(), stream, viewport, document.Out())) || !document)
+    if (FAILED(create(context.Get(), stream, viewport, document.Put())) || !document)
         return;
     renderTarget->BeginDraw();
     auto draw = reinterpret_cast<DrawSvgDocumentFn>(Slot(context.Get(), kDrawSvgDocumentSlot));

@@ -16,6 +16,7 @@
 #include <nanosvg.h>
 #include <nanosvgrast.h>
 
+#include "codec/FileBuffer.h"
 #include "codec/svg/SvgComposite.h"
 #include "codec/svg/SvgDirect2D.h"
 #include "codec/svg/SvgHandle.h"
@@ -34,30 +35,6 @@ NSVGimage* ParseCopy(const char* data, uint32_t size)
 }
 
 SvgHandle* NewHandle() { return new (std::nothrow) SvgHandle(); }
-
-bool ReadWholeFile(const wchar_t* path, std::vector<char>* out)
-{
-    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    bool ok = false;
-    LARGE_INTEGER size = {};
-    if (GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart < 0xFFFFFFFFLL)
-    {
-        try
-        {
-            out->resize(size_t(size.QuadPart));
-            DWORD got = 0;
-            ok = ReadFile(file, out->data(), DWORD(size.QuadPart), &got, nullptr) && got == DWORD(size.QuadPart);
-        }
-        catch (const std::bad_alloc&)
-        {
-            ok = false;
-        }
-    }
-    CloseHandle(file);
-    return ok;
-}
 
 class BitmapLock
 {
@@ -98,7 +75,7 @@ void RenderNano(NSVGimage* document, uint8_t* pixels, UINT width, UINT height, f
 }
 } // namespace
 
-extern "C" __declspec(dllexport) SvgHandle* img_svg_load_memory(const char* data, uint32_t size, SvgSize* svgSize)
+extern "C" SvgHandle* img_svg_load_memory(const char* data, uint32_t size, SvgSize* svgSize)
 {
     if (!svgSize)
         return nullptr;
@@ -149,7 +126,7 @@ extern "C" __declspec(dllexport) SvgHandle* img_svg_load_memory(const char* data
     return handle;
 }
 
-extern "C" __declspec(dllexport) SvgHandle* img_svg_load_file(const wchar_t* path, SvgSize* svgSize)
+extern "C" SvgHandle* img_svg_load_file(const wchar_t* path, SvgSize* svgSize)
 {
     if (svgSize)
     {
@@ -158,13 +135,13 @@ extern "C" __declspec(dllexport) SvgHandle* img_svg_load_file(const wchar_t* pat
     }
     if (!path || !*path || !svgSize)
         return nullptr;
-    std::vector<char> bytes;
-    if (!ReadWholeFile(path, &bytes) || bytes.empty())
+    const std::vector<uint8_t> bytes = ImgCodec::ReadFileToBuffer(path);
+    if (bytes.empty())
         return nullptr;
-    return img_svg_load_memory(bytes.data(), uint32_t(bytes.size()), svgSize);
+    return img_svg_load_memory(reinterpret_cast<const char*>(bytes.data()), uint32_t(bytes.size()), svgSize);
 }
 
-extern "C" __declspec(dllexport) void img_svg_render(IWICBitmap* target, SvgHandle* handle, float scale)
+extern "C" void img_svg_render(IWICBitmap* target, SvgHandle* handle, float scale)
 {
     if (!target)
         return;
@@ -190,7 +167,7 @@ extern "C" __declspec(dllexport) void img_svg_render(IWICBitmap* target, SvgHand
         Svg::RenderSvgWithD2D(target, handle->stream, scale);
 }
 
-extern "C" __declspec(dllexport) void img_svg_close(SvgHandle* handle)
+extern "C" void img_svg_close(SvgHandle* handle)
 {
     if (!handle)
         return;
