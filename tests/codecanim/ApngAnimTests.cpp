@@ -2,6 +2,7 @@
 // counts, palette frames, rewinding, file mode, and the files that must be refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -260,6 +261,63 @@ TEST(ApngAnim, ResetCanvasShortAndFileMode)
         const std::vector<Frame> mem = Decode(png, &memInfo);
         ASSERT_EQ(mem.size(), 2u);
         EXPECT_EQ(mem[1].bgra, first[1].bgra);
+    }
+    EXPECT_TRUE(DeleteFileW(path.c_str()));
+}
+
+TEST(ApngAnim, FileModeEqualsMemoryModeBeyondTheRefillBuffer)
+{
+    // Noise does not compress: five 256 x 256 frames make a file well past the 512 KiB buffer, and the
+    // frames' data chunks are split so that chunk reads straddle refills.
+    uint32_t seed = 12345;
+    auto noise = [&seed](uint32_t w, uint32_t h) {
+        Bytes px(size_t(w) * h * 4);
+        for (uint8_t& b : px) {
+            seed = seed * 1103515245u + 12345u;
+            b = uint8_t(seed >> 16);
+        }
+        return px;
+    };
+    PngWriter png;
+    png.Ihdr(256, 256);
+    png.Actl(5, 7);
+    uint32_t seq = 0;
+    for (int i = 0; i < 5; ++i) {
+        const uint32_t w = i ? 200 : 256, h = i ? 150 : 256, x = i ? 10 * i : 0;
+        png.Fctl(seq++, w, h, x, x / 2, uint16_t(i), 100, uint8_t(i % 3), uint8_t(i % 2));
+        const Bytes z = Deflate(noise(w, h), w, h);
+        for (size_t at = 0; at < z.size(); at += 70000) {
+            const Bytes part(z.begin() + at, z.begin() + std::min(z.size(), at + 70000));
+            if (i == 0) {
+                png.Idat(part);
+            } else {
+                png.Fdat(seq++, part);
+            }
+        }
+    }
+    png.Iend();
+    ASSERT_GT(png.bytes().size(), 0x80000u);
+    const std::wstring path = CodecTest::ScratchPath(L"large.apng");
+    ASSERT_TRUE(WriteFileBytes(path, png.bytes()));
+    {
+        Info memInfo{}, fileInfo{};
+        AnimHandle mem{Api().openMemory(png.bytes().data(), uint32_t(png.bytes().size()), &memInfo)};
+        AnimHandle file{Api().open(path.c_str(), &fileInfo)};
+        ASSERT_NE(mem.h, nullptr);
+        ASSERT_NE(file.h, nullptr);
+        EXPECT_EQ(fileInfo.loopCount, 7u);
+        EXPECT_EQ(fileInfo.frameCount, 5u);
+        for (int pass = 0; pass < 2; ++pass) {
+            const std::vector<Frame> a = ReadAll(mem.h, memInfo), b = ReadAll(file.h, fileInfo);
+            ASSERT_EQ(a.size(), 5u);
+            ASSERT_EQ(b.size(), 5u);
+            for (size_t i = 0; i < a.size(); ++i) {
+                EXPECT_EQ(a[i].bgra, b[i].bgra) << "frame " << i;
+                EXPECT_EQ(a[i].delayMs, int32_t(i * 10));
+            }
+            ASSERT_EQ(Api().reset(mem.h), 1);
+            ASSERT_EQ(Api().reset(file.h), 1);
+        }
     }
     EXPECT_TRUE(DeleteFileW(path.c_str()));
 }
