@@ -83,6 +83,40 @@ std::vector<std::wstring> Listing(const std::wstring& folder)
     return names;
 }
 
+// A 64 x 64 source whose pixels cannot be read: the encoder fails after it has started writing.
+class UnreadableSource : public IWICBitmapSource {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
+    {
+        if (iid == IID_IUnknown || iid == IID_IWICBitmapSource) {
+            *out = this;
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE GetSize(UINT* w, UINT* h) override
+    {
+        *w = 64;
+        *h = 64;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetPixelFormat(WICPixelFormatGUID* format) override
+    {
+        *format = GUID_WICPixelFormat32bppBGRA;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetResolution(double* x, double* y) override
+    {
+        *x = *y = 96.0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE CopyPalette(IWICPalette*) override { return WINCODEC_ERR_PALETTEUNAVAILABLE; }
+    HRESULT STDMETHODCALLTYPE CopyPixels(const WICRect*, UINT, UINT, BYTE*) override { return E_FAIL; }
+};
+
 const char kRectSvg[] =
     "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='50'>"
     "<rect x='0' y='0' width='100' height='50' fill='#00ff00'/></svg>";
@@ -131,6 +165,20 @@ TEST_F(ConversionsTest, BadHeicFailsAndKeepsAnExistingTarget)
     EXPECT_FALSE(ConvertHeifToJpeg(bad, out, &error));
     EXPECT_EQ(error, L"Failed to decode HEIF/HEIC file.");
     EXPECT_EQ(ReadBytes(out), previous);
+}
+
+TEST_F(ConversionsTest, FailedEncodeKeepsTheExistingTargetAndLeavesNoPartialFile)
+{
+    const std::vector<uint8_t> previous = Text("the user's own picture");
+    const std::wstring out = temp.Write(L"keep.png", previous);
+    UnreadableSource source;
+    std::wstring error;
+    EXPECT_FALSE(EncodeWicBitmapToFile(&source, out, GUID_ContainerFormatPng, &error));
+    EXPECT_EQ(error, L"Failed to encode image (unsupported format or codec error).");
+    EXPECT_EQ(ReadBytes(out), previous);
+    EXPECT_FALSE(EncodeWicBitmapToFile(&source, temp.Path(L"new.png"), GUID_ContainerFormatPng, &error));
+    EXPECT_FALSE(Exists(temp.Path(L"new.png")));
+    EXPECT_EQ(Listing(temp.Dir()).size(), 1u);
 }
 
 TEST_F(ConversionsTest, SvgToPngSizesAndBackground)
