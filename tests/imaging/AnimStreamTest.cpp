@@ -647,3 +647,41 @@ TEST(CurrentImageStreamTest, StepsThroughAFrameList)
     EXPECT_FALSE(current.NextListFrame(true, &sizeChanged));
     EXPECT_FALSE(current.CanStepBack());
 }
+
+TEST(CurrentImageStreamTest, StreamCodesNotReadyAndWindowExhausted)
+{
+    CurrentImage::StartGdiplus();
+    ScriptedDecoder d;
+    d.frames = 60;
+    d.gate = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::vector<ImageFrame> initial = Initial(d, 2, 2, 1);
+    DecodedImage image;
+    image.stream = std::make_shared<AnimStreamSession>();
+    ASSERT_TRUE(image.stream->Start(Handle(d), kCalls, 2, 2, 0, 60, L"", false, initial));
+    image.animated = true;
+    CurrentImage current;
+    ASSERT_TRUE(current.AdoptFrames(image));
+    EXPECT_EQ(current.FrameCount(), 60u) << "known from the decoder";
+
+    int code = -1;
+    bool wrapped = false;
+    const uint64_t generation = current.Generation();
+    EXPECT_FALSE(current.NextStreamFrame(false, false, &wrapped, &code));
+    EXPECT_EQ(code, FrameStepNotReady);
+    EXPECT_EQ(current.Generation(), generation) << "the shown frame stays";
+    SetEvent(d.gate);
+
+    const uint64_t back = current.StreamBackWindow();
+    ASSERT_EQ(back, 27u);
+    for (uint64_t i = 0; i < back + 5; ++i)
+        ASSERT_TRUE(current.NextStreamFrame(false, true, &wrapped, &code)) << i;
+    for (uint64_t i = 0; i < back; ++i)
+        ASSERT_TRUE(current.PrevFrame(false, nullptr, &code)) << i;
+    EXPECT_EQ(current.CurrentFrame(), 5u);
+    EXPECT_FALSE(current.CanStepBack());
+    EXPECT_FALSE(current.PrevFrame(false, nullptr, &code));
+    EXPECT_EQ(code, FrameStepWindowExhausted);
+    EXPECT_EQ(current.CurrentFrame(), 5u);
+    current.Clear();
+    CloseHandle(d.gate);
+}
