@@ -1,7 +1,9 @@
 // Program entry point of Lorva.exe.
 #include <windows.h>
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int showCommand)
+#include "viewer/Startup.h"
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
 {
-    return 0;
+    return lorva::RunProgram(instance, showCommand);
 }

@@ -1,0 +1,204 @@
+#include "support/LorvaProcess.h"
+
+#include <shlwapi.h>
+
+namespace lorva::test {
+
+namespace {
+
+struct FindRequest {
+    const wchar_t* className;
+    DWORD pid;
+    std::vector<HWND>* found;
+};
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM parameter)
+{
+    auto* request = reinterpret_cast<FindRequest*>(parameter);
+    if (WindowClass(window) != request->className) {
+        return TRUE;
+    }
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (request->pid == 0 || pid == request->pid) {
+        request->found->push_back(window);
+    }
+    return TRUE;
+}
+
+} // namespace
+
+std::wstring LorvaExePath()
+{
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    PathRemoveFileSpecW(self); // build/tests
+    PathRemoveFileSpecW(self); // build
+    return std::wstring(self) + L"\\bin\\Lorva.exe";
+}
+
+std::vector<HWND> FindTopLevelWindows(const wchar_t* className, DWORD pid)
+{
+    std::vector<HWND> found;
+    FindRequest request = {className, pid, &found};
+    EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&request));
+    return found;
+}
+
+std::wstring WindowTitle(HWND window)
+{
+    wchar_t text[512] = {};
+    GetWindowTextW(window, text, 512);
+    return text;
+}
+
+std::wstring WindowClass(HWND window)
+{
+    wchar_t name[256] = {};
+    GetClassNameW(window, name, 256);
+    return name;
+}
+
+bool WaitPumpingMessages(HANDLE handle, DWORD timeoutMs)
+{
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    for (;;) {
+        const ULONGLONG now = GetTickCount64();
+        if (now >= deadline) {
+            return WaitForSingleObject(handle, 0) == WAIT_OBJECT_0;
+        }
+        const DWORD result =
+            MsgWaitForMultipleObjects(1, &handle, FALSE, static_cast<DWORD>(deadline - now), QS_ALLINPUT);
+        if (result == WAIT_OBJECT_0) {
+            return true;
+        }
+        if (result != WAIT_OBJECT_0 + 1) {
+            return false;
+        }
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+}
+
+LorvaProcess::~LorvaProcess()
+{
+    Terminate();
+}
+
+bool LorvaProcess::Start(const std::wstring& arguments, const std::wstring& workingFolder,
+                         std::optional<WORD> showCommand)
+{
+    Terminate();
+    const std::wstring exe = LorvaExePath();
+    std::wstring commandLine = L"\"" + exe + L"\"";
+    if (!arguments.empty()) {
+        commandLine += L" " + arguments;
+    }
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    if (showCommand) {
+        startup.dwFlags |= STARTF_USESHOWWINDOW;
+        startup.wShowWindow = *showCommand;
+    }
+    std::vector<wchar_t> mutableLine(commandLine.begin(), commandLine.end());
+    mutableLine.push_back(L'\0');
+    return CreateProcessW(exe.c_str(), mutableLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                          workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &info_) != FALSE;
+}
+
+bool LorvaProcess::Running() const
+{
+    return info_.hProcess != nullptr && WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+std::vector<HWND> LorvaProcess::Windows(const wchar_t* className) const
+{
+    if (info_.hProcess == nullptr) {
+        return {};
+    }
+    return FindTopLevelWindows(className, info_.dwProcessId);
+}
+
+HWND LorvaProcess::WaitForWindow(const wchar_t* className, DWORD timeoutMs, bool shown) const
+{
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    do {
+        for (HWND window : Windows(className)) {
+            if (!shown || IsWindowVisible(window)) {
+                return window;
+            }
+        }
+        if (!Running()) {
+            return nullptr;
+        }
+        Sleep(20);
+    } while (GetTickCount64() < deadline);
+    return nullptr;
+}
+
+bool LorvaProcess::WaitForTitle(HWND window, const std::wstring& title, DWORD timeoutMs) const
+{
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    do {
+        if (WindowTitle(window) == title) {
+            return true;
+        }
+        Sleep(20);
+    } while (GetTickCount64() < deadline);
+    return false;
+}
+
+LRESULT LorvaProcess::Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) const
+{
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, kDefaultWaitMs, &result);
+    return static_cast<LRESULT>(result);
+}
+
+bool LorvaProcess::Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) const
+{
+    return PostMessageW(window, message, wParam, lParam) != FALSE;
+}
+
+bool LorvaProcess::Close(DWORD timeoutMs) const
+{
+    HWND window = WaitForWindow(kViewerClass, timeoutMs, false);
+    return window != nullptr && Post(window, WM_CLOSE);
+}
+
+std::optional<DWORD> LorvaProcess::WaitForExit(DWORD timeoutMs, bool pump) const
+{
+    if (info_.hProcess == nullptr) {
+        return std::nullopt;
+    }
+    const bool ended =
+        pump ? WaitPumpingMessages(info_.hProcess, timeoutMs) : WaitForSingleObject(info_.hProcess, timeoutMs) == WAIT_OBJECT_0;
+    if (!ended) {
+        return std::nullopt;
+    }
+    DWORD code = 0;
+    if (!GetExitCodeProcess(info_.hProcess, &code)) {
+        return std::nullopt;
+    }
+    return code;
+}
+
+void LorvaProcess::Terminate()
+{
+    if (info_.hProcess != nullptr) {
+        if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT) {
+            TerminateProcess(info_.hProcess, 0xDEAD);
+            WaitForSingleObject(info_.hProcess, 5000);
+        }
+        CloseHandle(info_.hProcess);
+    }
+    if (info_.hThread != nullptr) {
+        CloseHandle(info_.hThread);
+    }
+    info_ = {};
+}
+
+} // namespace lorva::test

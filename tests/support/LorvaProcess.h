@@ -1,0 +1,65 @@
+// Drives Lorva.exe from a test: starts it (arguments, working folder, show command), finds the windows
+// of its process by class, reads titles, sends and posts messages, closes it and reads its exit code.
+// The process is ended when the object goes, so a failing test never leaves a viewer behind.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lorva::test {
+
+inline constexpr const wchar_t* kViewerClass = L"LorvaViewer";
+inline constexpr DWORD kDefaultWaitMs = 15000;
+
+// build/bin/Lorva.exe, found beside the test program's own folder (build/tests).
+std::wstring LorvaExePath();
+
+// Top-level windows of a class, of one process (pid 0: of any process).
+std::vector<HWND> FindTopLevelWindows(const wchar_t* className, DWORD pid = 0);
+std::wstring WindowTitle(HWND window);
+std::wstring WindowClass(HWND window);
+
+// Waits for a handle while dispatching this thread's messages (for tests that own windows).
+bool WaitPumpingMessages(HANDLE handle, DWORD timeoutMs);
+
+class LorvaProcess {
+public:
+    LorvaProcess() = default;
+    ~LorvaProcess();
+    LorvaProcess(const LorvaProcess&) = delete;
+    LorvaProcess& operator=(const LorvaProcess&) = delete;
+
+    // Starts Lorva.exe with the given argument text (appended after the quoted program path as is).
+    bool Start(const std::wstring& arguments = std::wstring(), const std::wstring& workingFolder = std::wstring(),
+               std::optional<WORD> showCommand = std::nullopt);
+
+    DWORD Pid() const { return info_.dwProcessId; }
+    HANDLE Handle() const { return info_.hProcess; }
+    bool Running() const;
+
+    // The first top-level window of the class owned by this process, waiting for it to appear; by default
+    // for it to be shown as well (the viewer shows its window once start-up is done).
+    HWND WaitForWindow(const wchar_t* className = kViewerClass, DWORD timeoutMs = kDefaultWaitMs,
+                       bool shown = true) const;
+    // Waits until the window's title equals the text.
+    bool WaitForTitle(HWND window, const std::wstring& title, DWORD timeoutMs = kDefaultWaitMs) const;
+    std::vector<HWND> Windows(const wchar_t* className = kViewerClass) const;
+
+    LRESULT Send(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+    bool Post(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+    // Posts WM_CLOSE to the process's viewer window.
+    bool Close(DWORD timeoutMs = kDefaultWaitMs) const;
+
+    // The exit code once the process ended within the time, else nothing. With pump set, this thread's
+    // messages are dispatched meanwhile.
+    std::optional<DWORD> WaitForExit(DWORD timeoutMs = kDefaultWaitMs, bool pump = false) const;
+    void Terminate();
+
+private:
+    PROCESS_INFORMATION info_ = {};
+};
+
+} // namespace lorva::test

@@ -1,0 +1,12 @@
+// The program's start: one process becomes the running viewer or hands its path to the viewer that
+// already runs. Called by wWinMain on the process's first thread, which becomes the UI thread.
+#pragma once
+
+#include <windows.h>
+
+namespace lorva {
+
+// The whole life of the process after entry; returns the process exit code.
+int RunProgram(HINSTANCE instance, int showCommand);
+
+} // namespace lorva

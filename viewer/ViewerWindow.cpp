@@ -1,0 +1,372 @@
+#include "viewer/ViewerWindow.h"
+
+#include <dwmapi.h>
+#include <shellapi.h>
+#include <shlwapi.h>
+
+#include "framework/dpi/UiFonts.h"
+#include "framework/dpi/UiMetrics.h"
+#include "framework/settings/Settings.h"
+#include "framework/text/LocalizedStrings.h"
+#include "framework/theme/ThemeDecision.h"
+#include "viewer/CommandIds.h"
+#include "viewer/StartupRules.h"
+#include "viewer/WindowPlacement.h"
+
+// Links to parts of the viewer that arrive later are marked "Later:" where the sequence calls them.
+
+namespace lorva {
+
+ViewerWindow::~ViewerWindow()
+{
+    textScaleWatcher_.Stop();
+    ReleaseGdiObjects();
+    SetClassBackgroundBrush(nullptr);
+}
+
+const wchar_t* ViewerWindow::GetWndClassName()
+{
+    return kViewerWindowClass;
+}
+
+void ViewerWindow::GetWndClassInfo(WNDCLASSEXW& windowClass)
+{
+    windowClass.lpfnWndProc = Vesk::WindowProcThunk;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.style |= CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
+    windowClass.hIcon = static_cast<HICON>(LoadImageW(windowClass.hInstance, MAKEINTRESOURCEW(kIconResourceId),
+                                                      IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                                      GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+    if (windowClass.hIcon == nullptr) {
+        windowClass.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+    }
+    windowClass.hIconSm = static_cast<HICON>(LoadImageW(windowClass.hInstance, MAKEINTRESOURCEW(kIconResourceId),
+                                                        IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                        GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
+    const Settings& settings = GetSettings();
+    const ThemeBackgroundColors colors =
+        GetThemeBackgroundColors(settings.colorTheme, settings.customCaptionColor,
+                                 IsDarkThemeActive(settings.colorTheme, settings.customCaptionColor));
+    if (HBRUSH brush = CreateSolidBrush(colors.window)) {
+        SetClassBackgroundBrush(brush);
+        windowClass.hbrBackground = brush;
+    }
+}
+
+bool ViewerWindow::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    // Later: the screen tools see WM_COMMAND 40054, WM_CLOSE, WM_HOTKEY and the hot-key retry timer
+    // first, then their registered messages and the tray icon message.
+
+    switch (message) {
+    case WM_CREATE:
+        result = OnCreate() ? 0 : -1;
+        return true;
+    case WM_DESTROY:
+        OnDestroy();
+        result = 0;
+        return true;
+    case WM_SIZE:
+        OnSize(wParam);
+        return false; // observed only
+    case WM_PAINT:
+        OnPaint();
+        result = 0;
+        return true;
+    case WM_ERASEBKGND:
+        result = 1; // painting covers the whole client area
+        return true;
+    case WM_SETTINGCHANGE:
+        OnSettingChange();
+        return false; // observed only
+    case WM_COPYDATA:
+        result = 0;
+        return OnCopyData(wParam, reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+    case WM_COMMAND:
+        if (OnCommand(wParam, lParam)) {
+            result = 0;
+            return true;
+        }
+        return false;
+    case WM_TIMER:
+        if (OnTimer(static_cast<UINT_PTR>(wParam))) {
+            result = 0;
+            return true;
+        }
+        return false;
+    case kMsgTextScaleChanged:
+        if (OnTextScaleChanged(wParam)) {
+            result = 0;
+            return true;
+        }
+        return false;
+    default:
+        // Later: WM_CONTEXTMENU and WM_INITMENUPOPUP (menus),
+        // WM_NCLBUTTONDBLCLK on the menu bar (borderless mode), keys, mouse and drops (input),
+        // WM_PRINTCLIENT (rendering), 0xBB10/0xBB11 (toolbar), 0xBB20 (thumbnails), 0xBB21 (animation
+        // stream), 0xBB22/0xBB23 (screen tools), and the dark menu bar's filter before DefProc.
+        return false;
+    }
+}
+
+bool ViewerWindow::OnCreate()
+{
+    closing_ = false;
+    DragAcceptFiles(hwnd, TRUE);
+    textScaleWatcher_.Start(hwnd, kMsgTextScaleChanged); // fails without the Windows Runtime: factor 1
+    SetUiTextScale(textScaleWatcher_.Factor());
+    const DWMNCRENDERINGPOLICY policy = DWMNCRP_ENABLED;
+    DwmSetWindowAttribute(hwnd, DWMWA_NCRENDERING_POLICY, &policy, sizeof(policy));
+
+    Settings& settings = GetSettings();
+    settings.Load();
+    if (settings.saveRecent) {
+        recentFiles_ = settings.recentFiles;
+    }
+    LoadLanguageFile(settings.language);
+    ApplySettings();
+    // Later: SetOcrNotifyWindow and SetRecorderNotifyWindow (own window), with their notice flags;
+    // BuildMainMenu; the dark menu bar's Attach and Enable; the toolbar's Create, SetButtons,
+    // SetAutoHide and SetDock.
+    filmstripShown_ = settings.filmstripVisible;
+    // Later: the thumbnail cache gets the window handle; the toolbar's SetVisible.
+    UpdateToolbarDock();
+    // Later: ApplyTheme and InitScreenTools.
+    return true;
+}
+
+void ViewerWindow::ApplySettings()
+{
+    Settings& settings = GetSettings();
+    transparencyGrid_ = settings.transparency;
+    highestQuality_ = settings.highestQuality;
+    autoSaveRotation_ = settings.autoSaveRot;
+    loopFolder_ = settings.loopFolder;
+    jpegQuality_ = settings.jpegQuality;
+    if (!folderList_.archive) {
+        filmstripShown_ = settings.filmstripVisible;
+    }
+    // Later: the filmstrip band height from GetToolbarMetrics (thumbSize); the toolbar's buttons,
+    // auto-hide, dock and visibility.
+    if (!settings.saveRecent && (!recentFiles_.empty() || !settings.recentFiles.empty())) {
+        recentFiles_.clear();
+        settings.recentFiles.clear();
+    }
+    // Later: the main menu is rebuilt when the presence of its recent-files submenu no longer matches
+    // saveRecent, else the recent-files submenu is refreshed.
+    UpdateToolbarDock();
+    // Later: ApplyTheme.
+    settings.Save();
+}
+
+void ViewerWindow::UpdateToolbarDock()
+{
+    // Later: Toolbar::SetDock and its top and bottom offsets beside the filmstrip band (no toolbar yet).
+}
+
+void ViewerWindow::OnDestroy()
+{
+    closing_ = true;
+    // Later: an open annotation session of the viewer is cancelled.
+    ocrNoticesAccepted_ = false;
+    // Later: ClearOcrNotifyWindow (own window).
+    KillTimer(hwnd, kMsgOcrProvidersChanged);
+    // Later: ShutdownScreenTools.
+
+    Settings& settings = GetSettings();
+    if (settings.saveLayout) {
+        SavePlacement();
+    }
+
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    ClearToast();
+    // Later: CurrentImage::SetStreamNotify (no window).
+    KillTimer(hwnd, kTimerAnimation);
+    // Later: PreloadCache::Stop and ThumbCache::Stop.
+    textScaleWatcher_.Stop();
+
+    settings.Save();
+
+    // Later: ImmersiveMenu::UnbindMenuBar while bound.
+    menuBarBound_ = false;
+    if (mainMenu_ != nullptr) {
+        DestroyMenu(mainMenu_);
+        mainMenu_ = nullptr;
+    }
+    // Later: the renderer's resources.
+    ReleaseGdiObjects();
+    if (classBackgroundBrush_ != nullptr) {
+        SetClassLongPtrW(hwnd, GCLP_HBRBACKGROUND, 0);
+        SetClassBackgroundBrush(nullptr);
+    }
+    // Later: InfoPanel::Destroy and the toolbar's window.
+    PostQuitMessage(0);
+}
+
+void ViewerWindow::SavePlacement()
+{
+    std::optional<WINDOWPLACEMENT> current;
+    WINDOWPLACEMENT read = {};
+    read.length = sizeof(read);
+    if (GetWindowPlacement(hwnd, &read)) {
+        current = read;
+    }
+    std::optional<WINDOWPLACEMENT> chosen = PlacementToSave(fullScreen_, placementBeforeFullScreen_, current);
+    if (chosen) {
+        StorePlacement(*chosen, GetSettings());
+    }
+}
+
+void ViewerWindow::OnSize(WPARAM type)
+{
+    if (type == SIZE_MINIMIZED) {
+        KillTimer(hwnd, kTimerAnimation);
+        return;
+    }
+    // Later: playback restarts here after a restore (animation), the filmstrip band height follows
+    // thumbSize, and the zoom is refitted or the image centred (zoom and fit).
+    UpdateToolbarDock();
+    backgroundPrefilled_ = false;
+    InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+void ViewerWindow::OnPaint()
+{
+    // Later: the renderer draws the image, filmstrip and overlays; until then the background only.
+    PAINTSTRUCT paint = {};
+    HDC dc = BeginPaint(hwnd, &paint);
+    if (dc != nullptr) {
+        if (backgroundBrush_ == nullptr) {
+            backgroundBrush_ = CreateSolidBrush(backgroundColor_);
+        }
+        RECT client = {};
+        GetClientRect(hwnd, &client);
+        FillRect(dc, &client, backgroundBrush_ != nullptr ? backgroundBrush_ : static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    }
+    EndPaint(hwnd, &paint);
+}
+
+bool ViewerWindow::OnTimer(UINT_PTR id)
+{
+    if (id == kTimerToast) {
+        KillTimer(hwnd, kTimerToast);
+        toastText_.clear();
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return true;
+    }
+    // Later: timer 101 (animation step), 0xBB22 and 0xBB23 (screen tools).
+    return false;
+}
+
+void ViewerWindow::ClearToast()
+{
+    KillTimer(hwnd, kTimerToast);
+    if (!toastText_.empty()) {
+        toastText_.clear();
+        InvalidateRect(hwnd, nullptr, FALSE);
+    }
+}
+
+bool ViewerWindow::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const WORD id = LOWORD(wParam);
+    // Later: the screen tools' ids come first (capture, pins, standby, recording, text recognition).
+    switch (id) {
+    case cmd::Exit:
+        exitRequested_ = true;
+        SendMessageW(hwnd, WM_CLOSE, 0, 0);
+        return true;
+    case cmd::SearchByDateTaken:
+    case cmd::Inert40047:
+        return true;
+    default:
+        break;
+    }
+    if (id >= 40200 && id <= 40214) {
+        const size_t index = id - 40200u;
+        if (index < languageFiles_.size()) {
+            Settings& settings = GetSettings();
+            settings.language = languageFiles_[index];
+            settings.Save();
+            LoadLanguageFile(settings.language);
+            // Later: BuildMainMenu, the toolbar's texts and layout and the title follow the new language.
+            RefreshUiFonts(hwnd);
+            // Later: the information panel while it is visible.
+            InvalidateRect(hwnd, nullptr, TRUE);
+        }
+        return true;
+    }
+    // Later: About (40015), Settings (40031) and Customize toolbar (40045) open their dialogs, File
+    // information (40037) the information panel; the other viewer commands have their own handlers.
+    return false;
+}
+
+void ViewerWindow::OnDpiChanged(WPARAM, const RECT*)
+{
+    RefreshUiFonts(hwnd);
+    // Later: the toolbar's layout and texts, ApplyTheme, and the information panel's fonts and text
+    // while it is visible.
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+void ViewerWindow::OnSettingChange()
+{
+    const double factor = textScaleWatcher_.ReadTextScale();
+    if (factor == GetUiTextScale()) {
+        return;
+    }
+    ApplyTextScale(factor);
+}
+
+bool ViewerWindow::OnTextScaleChanged(WPARAM watcherId)
+{
+    if (textScaleWatcher_.Id() == 0 || watcherId != textScaleWatcher_.Id()) {
+        return false; // a stale or foreign notice
+    }
+    ApplyTextScale(textScaleWatcher_.ReadTextScale());
+    return true;
+}
+
+void ViewerWindow::ApplyTextScale(double factor)
+{
+    SetUiTextScale(factor);
+    RefreshUiFonts(hwnd);
+    // Later: the toolbar's texts, and the information panel's fonts while it is visible.
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+bool ViewerWindow::OnCopyData(WPARAM, const COPYDATASTRUCT* record)
+{
+    const std::wstring path = PathFromCopyData(record);
+    if (!path.empty() && PathFileExistsW(path.c_str())) {
+        OpenPath(path);
+    }
+    SetForegroundWindow(hwnd);
+    ShowWindow(hwnd, SW_RESTORE);
+    return true;
+}
+
+bool ViewerWindow::OpenPath(const std::wstring&)
+{
+    unsavedCapture_ = false;
+    return false;
+}
+
+void ViewerWindow::SetClassBackgroundBrush(HBRUSH brush)
+{
+    if (classBackgroundBrush_ != nullptr) {
+        DeleteObject(classBackgroundBrush_);
+    }
+    classBackgroundBrush_ = brush;
+}
+
+void ViewerWindow::ReleaseGdiObjects()
+{
+    if (backgroundBrush_ != nullptr) {
+        DeleteObject(backgroundBrush_);
+        backgroundBrush_ = nullptr;
+    }
+}
+
+} // namespace lorva
