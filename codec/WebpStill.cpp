@@ -1,6 +1,8 @@
-// WebP stills through libwebp's simple decoder; animated files are refused.
+// WebP stills through libwebp's simple decoder, straight into the locked bitmap; animated files are
+// refused.
 #include <webp/decode.h>
 
+#include "codec/ComRef.h"
 #include "codec/StillDecoders.h"
 #include "codec/WicBitmaps.h"
 
@@ -11,14 +13,25 @@ IWICBitmap* LoadWebpFromMemory(const uint8_t* data, size_t size, IWICImagingFact
     if (!data || size == 0 || !factory) {
         return nullptr;
     }
-    int width = 0, height = 0;
-    uint8_t* bgra = WebPDecodeBGRA(data, size, &width, &height);
-    if (!bgra) {
+    WebPBitstreamFeatures features;
+    if (WebPGetFeatures(data, size, &features) != VP8_STATUS_OK || features.has_animation || features.width <= 0 ||
+        features.height <= 0) {
         return nullptr;
     }
-    IWICBitmap* bitmap = (width > 0 && height > 0) ? CreateBitmapFromBgra(width, height, bgra, factory) : nullptr;
-    WebPFree(bgra);
-    return bitmap;
+    ComRef<IWICBitmap> bitmap;
+    bitmap.Attach(CreateEmptyBitmap(features.width, features.height, GUID_WICPixelFormat32bppBGRA, factory));
+    if (!bitmap) {
+        return nullptr;
+    }
+    {
+        PackedLock lock(bitmap.Get(), WICBitmapLockRead | WICBitmapLockWrite);
+        const size_t stride = static_cast<size_t>(features.width) * 4;
+        if (!lock.Data() || !WebPDecodeBGRAInto(data, size, lock.Data(), stride * features.height,
+                                                static_cast<int>(stride))) {
+            return nullptr;
+        }
+    }
+    return bitmap.Detach();
 }
 
 }  // namespace ImgCodec

@@ -14,7 +14,8 @@ set -euo pipefail
 # Debian packages the build and the test run need (extend here).
 APT_PACKAGES="g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
 mingw-w64-x86-64-dev cmake ninja-build nasm dpkg-dev make wine wine64 xvfb xauth fonts-wine
-imagemagick 7zip libheif-examples webp libopenjp2-tools clang libclang-rt-14-dev x11-apps"
+imagemagick 7zip libheif-examples webp libopenjp2-tools clang libclang-rt-14-dev x11-apps
+python3 patch bzip2 xz-utils gzip tar"
 
 # Packages built, in the order versions.txt lists them.
 PACKAGES="zlib libde265 libheif libwebp openjpeg2 libjpeg-turbo libspng giflib qoi libstb nanosvg

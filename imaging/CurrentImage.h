@@ -38,6 +38,20 @@ public:
     bool PushUndo();
     bool IsMultiFrame() const;
 
+    // Frames and animation stepping (codes are FrameStepCode values).
+    uint64_t FrameCount() const;
+    int32_t FrameDelay(uint64_t index) const;
+    bool IsAnimating() const;
+    bool CanStepBack() const;
+    uint64_t StreamBackWindow() const;
+    void SetStreamNotify(HWND window, uint32_t message);
+    bool SelectFrame(uint64_t index, bool* sizeChanged);
+    bool NextListFrame(bool wrap, bool* sizeChanged);
+    bool PrevListFrame(bool wrap, bool* sizeChanged);
+    bool NextStreamFrame(bool stopAtLoopEnd, bool wait, bool* wrapped, int* code);
+    bool PrevFrame(bool wrap, bool* sizeChanged, int* code);
+    bool RestartStream();
+
     static bool DecodeFileMultiFrame(const std::wstring& path, DecodedImage& out);
     static bool DecodeMemoryMultiFrame(const uint8_t* data, size_t size, const std::wstring& nameHint,
                                        DecodedImage& out);
@@ -64,6 +78,8 @@ public:
 private:
     bool CreateDib(int32_t width, int32_t height);
     bool FinishBitmap(Gdiplus::Bitmap* bitmap);
+    // Puts a frame taken from the stream on display; false when it cannot be shown.
+    bool ShowStreamFrame(ImageFrame& frame, uint64_t index);
 
     Gdiplus::Bitmap* bitmap_ = nullptr;
     HBITMAP dib_ = nullptr;

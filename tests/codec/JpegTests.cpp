@@ -1,4 +1,4 @@
-// JPEG specifics: EXIF orientation, CMYK refusal and truncation.
+// JPEG: EXIF orientation, CMYK refusal and truncation.
 #include "codec/CodecLibrary.h"
 #include "codec/parsers/ExifOrientation.h"
 #include "codec/parsers/JpegMarkers.h"

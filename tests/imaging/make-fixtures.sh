@@ -11,3 +11,8 @@ if [ ! -x "$magick" ]; then
 fi
 # A CMYK JPEG without an embedded profile: left half red, right half blue.
 "$magick" -size 16x8 xc:red -size 16x8 xc:blue +append -colorspace CMYK -strip -quality 95 "$out/cmyk.jpg"
+# A 24 x 12 HEIC for the conversion to JPEG: left half red, right half blue.
+if command -v heif-enc >/dev/null; then
+    "$magick" -size 12x12 xc:red -size 12x12 xc:blue +append PNG24:"$out/conv-src.png"
+    heif-enc -q 95 -o "$out/conv.heic" "$out/conv-src.png" >/dev/null
+fi

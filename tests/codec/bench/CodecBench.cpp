@@ -123,6 +123,8 @@ bool WicDecode(IWICImagingFactory* factory, const std::wstring& path)
 int wmain(int argc, wchar_t** argv)
 {
     const std::wstring folder = argc > 1 ? argv[1] : L"codec-bench";
+    const std::wstring only = argc > 2 ? argv[2] : L"";
+    setvbuf(stdout, nullptr, _IONBF, 0);
     wchar_t dll[MAX_PATH];
     GetFullPathNameW(L"..\\bin\\image.dll", MAX_PATH, dll, nullptr);
     HMODULE module = LoadLibraryW(dll);
@@ -154,6 +156,7 @@ int wmain(int argc, wchar_t** argv)
     std::printf("%-5s %10s %10s %10s %10s %9s %9s\n", "fmt", "pixels", "ours ms", "bare ms", "WIC ms", "ours/bare",
                 "WIC/ours");
     for (const Format& f : formats) {
+        if (!only.empty() && only != f.file) continue;
         const std::wstring path = folder + L"\\" + f.file;
         const std::vector<uint8_t> bytes = ReadAll(path);
         if (bytes.empty()) {
@@ -171,10 +174,14 @@ int wmain(int argc, wchar_t** argv)
             }
         };
         const int runs = 5;
+        std::fprintf(stderr, "%s: library\n", f.name);
         ours();  // warm-up
+        std::fprintf(stderr, "%s: bare\n", f.name);
         f.bare(bytes);
+        std::fprintf(stderr, "%s: timing\n", f.name);
         const double tOurs = Best(runs, ours);
         const double tBare = Best(runs, [&] { f.bare(bytes); });
+        std::fprintf(stderr, "%s: WIC\n", f.name);
         bool wicOk = WicDecode(factory, path);
         const double tWic = wicOk ? Best(runs, [&] { WicDecode(factory, path); }) : 0.0;
         std::printf("%-5s %10u %10.1f %10.1f ", f.name, w * h, tOurs * 1e3, tBare * 1e3);

@@ -44,10 +44,69 @@ for dxgi in (2, 10, 26, 67, 83, 95, 96, 98, 115):
     open('seeds/dds/dxgi%d' % dxgi, 'wb').write(dds(4, 4, (0, b'', 0, 0, 0, 0, 0), blocks[:256], dxgi))
 PY
 
+# Seeds for the animation decoders and the SVG text checks.
+mkdir -p seeds/anim seeds/svgtext
+python3 - <<'PY'
+import struct, zlib
+def chunk(t, d): return struct.pack('>I', len(d)) + t + d + struct.pack('>I', zlib.crc32(t + d) & 0xffffffff)
+def fctl(seq, w, h, x, y, dispose, blend): return chunk(b'fcTL', struct.pack('>IIIIIHHBB', seq, w, h, x, y, 1, 10, dispose, blend))
+row = lambda px: zlib.compress(b''.join(b'\0' + px for _ in range(2)))
+png = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', 2, 2, 8, 6, 0, 0, 0)) + chunk(b'acTL', struct.pack('>II', 3, 0))
+png += fctl(0, 2, 2, 0, 0, 1, 0) + chunk(b'IDAT', row(b'\xff\0\0\xff' * 2))
+png += fctl(1, 1, 1, 1, 1, 2, 1) + chunk(b'fdAT', struct.pack('>I', 2) + zlib.compress(b'\0\0\0\xff\x80'))
+png += fctl(3, 2, 1, 0, 0, 0, 1) + chunk(b'fdAT', struct.pack('>I', 4) + zlib.compress(b'\0' + b'\0\xff\0\x40' * 2))
+png += chunk(b'IEND', b'')
+open('seeds/anim/apng', 'wb').write(png)
+def lzw(indices):
+    acc = fill = 0; out = bytearray()
+    for code in [256] + list(indices) + [257]:
+        acc |= code << fill; fill += 9
+        while fill >= 8: out.append(acc & 255); acc >>= 8; fill -= 8
+    if fill: out.append(acc & 255)
+    return b'\x08' + bytes([len(out)]) + bytes(out) + b'\0'
+gif = b'GIF89a' + struct.pack('<HHBBB', 3, 2, 0xF7, 0, 0) + bytes(range(256)) * 3
+gif += b'\x21\xff\x0bNETSCAPE2.0\x03\x01\x02\x00\x00'
+for i, (disp, inter) in enumerate([(1, 0), (2, 0x40), (3, 0)]):
+    gif += b'\x21\xf9\x04' + bytes([(disp << 2) | 1]) + struct.pack('<H', 5) + b'\x07\x00'
+    gif += b'\x2c' + struct.pack('<HHHHB', i % 2, 0, 3 - i % 2, 2, inter) + lzw([i, 7, 3, 4, 5, 6][:2 * (3 - i % 2)])
+gif += b'\x3b'
+open('seeds/anim/gif', 'wb').write(gif)
+open('seeds/svgtext/svg', 'w').write('<?xml version="1.0"?><!-- c --><!DOCTYPE svg [<!ELEMENT svg ANY>]><svg width="4" height="4"><image href="file:///x"/><rect fill="url(#g)" style="fill:url( \'http://x\' )"/></svg>')
+PY
+
+# The animation decoders need giflib and libspng built natively from the dependency source cache.
+srccache=${XDG_CACHE_HOME:-$HOME/.cache}/lorva/src-cache
+anim_libs=()
+gif_tar=$(ls "$srccache"/giflib_*.orig.tar.* 2>/dev/null | tail -n 1 || true)
+spng_tar=$(ls "$srccache"/libspng_*.orig.tar.* 2>/dev/null | tail -n 1 || true)
+if [ -n "$gif_tar" ] && [ -n "$spng_tar" ]; then
+    rm -rf native-src && mkdir -p native-src
+    tar -xf "$gif_tar" -C native-src && tar -xf "$spng_tar" -C native-src
+    gifdir=$(ls -d native-src/giflib-*) spngdir=$(ls -d native-src/libspng-*/spng)
+    cc=${CLANG:-clang}
+    mkdir -p native-obj
+    for c in "$gifdir"/dgif_lib.c "$gifdir"/gifalloc.c "$gifdir"/gif_err.c "$gifdir"/gif_hash.c \
+             "$gifdir"/openbsd-reallocarray.c "$spngdir"/spng.c; do
+        "$cc" -O1 -g -fsanitize=fuzzer-no-link,address,undefined -DSPNG_STATIC -c "$c" \
+            -o "native-obj/$(basename "$c" .c).o"
+    done
+    anim_libs=(-I"$gifdir" -I"$spngdir" -DSPNG_STATIC native-obj/*.o -lz)
+fi
+
 status=0
-for target in JpegMarkers Exif Dds; do
+targets=(JpegMarkers Exif Dds SvgText)
+[ ${#anim_libs[@]} -gt 0 ] && targets+=(Anim) || echo "no giflib/libspng sources in $srccache: Anim not fuzzed"
+for target in "${targets[@]}"; do
+    [ -n "${LORVA_FUZZ_ONLY:-}" ] && [ "$target" != "$LORVA_FUZZ_ONLY" ] && continue
     seeds=$(echo "$target" | tr 'A-Z' 'a-z'); seeds=${seeds%markers}
-    "$cxx" "${flags[@]}" "$here/Fuzz$target.cpp" "${parsers[@]}" -o "fuzz-$target"
+    case $target in
+    Anim) sources=("$root"/codec/anim/AnimOpen.cpp "$root"/codec/anim/AnimSniff.cpp "$root"/codec/anim/PngChunks.cpp
+                   "$root"/codec/anim/AnimCompose.cpp "$root"/codec/anim/GifAnimDecoder.cpp
+                   "$root"/codec/anim/ApngAnimDecoder.cpp "${anim_libs[@]}") ;;
+    SvgText) sources=("$root"/codec/svg/SvgText.cpp) ;;
+    *) sources=("${parsers[@]}") ;;
+    esac
+    "$cxx" "${flags[@]}" "$here/Fuzz$target.cpp" "${sources[@]}" -o "fuzz-$target"
     mkdir -p "corpus-$target"
     echo "fuzzing $target for ${seconds}s"
     if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \

@@ -1,0 +1,50 @@
+// Test access to the animation and SVG exports of build/bin/image.dll.
+#pragma once
+#include <windows.h>
+#include <wincodec.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace AnimTest {
+
+struct Info {
+    uint32_t width, height, loopCount, frameCount;
+};
+struct SvgSizeRecord {
+    float width, height;
+};
+
+struct AnimApi {
+    void* (*open)(const wchar_t*, Info*) = nullptr;
+    void* (*openMemory)(const uint8_t*, uint32_t, Info*) = nullptr;
+    int (*next)(void*, uint8_t*, uint32_t, int32_t*) = nullptr;
+    int (*reset)(void*) = nullptr;
+    void (*close)(void*) = nullptr;
+    void* (*svgFile)(const wchar_t*, SvgSizeRecord*) = nullptr;
+    void* (*svgMemory)(const char*, uint32_t, SvgSizeRecord*) = nullptr;
+    void (*svgRender)(IWICBitmap*, void*, float) = nullptr;
+    void (*svgClose)(void*) = nullptr;
+};
+
+const AnimApi& Api();
+
+struct Frame {
+    std::vector<uint8_t> bgra;
+    int32_t delayMs = -1;
+};
+
+// Every frame the handle yields until the end (at most `limit`), starting where the handle stands.
+std::vector<Frame> ReadAll(void* handle, const Info& info, size_t limit = 100000);
+
+// Closes an animation handle at scope end.
+struct AnimHandle {
+    void* h = nullptr;
+    ~AnimHandle()
+    {
+        if (h) Api().close(h);
+    }
+};
+
+}  // namespace AnimTest

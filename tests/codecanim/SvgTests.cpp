@@ -1,0 +1,248 @@
+// SVG through img_svg_: the size rules, rendering at a scale from the top-left corner composited over
+// the target's pixels, refused documents, external references, and the Direct2D path (which draws
+// nothing where Direct2D has no SVG support, as under Wine).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "codec/CodecLibrary.h"
+#include "codecanim/AnimFileWriters.h"
+#include "codecanim/AnimLibrary.h"
+
+using namespace AnimTest;
+using CodecTest::Factory;
+
+namespace {
+
+struct SvgDoc {
+    void* h = nullptr;
+    SvgSizeRecord size{-1.0f, -1.0f};
+    explicit SvgDoc(const std::string& text)
+    {
+        h = Api().svgMemory(text.data(), uint32_t(text.size()), &size);
+    }
+    ~SvgDoc()
+    {
+        if (h) Api().svgClose(h);
+    }
+};
+
+// A new premultiplied B, G, R, A bitmap filled with one value.
+IWICBitmap* Target(UINT w, UINT h, const uint8_t bgra[4], REFWICPixelFormatGUID format = GUID_WICPixelFormat32bppPBGRA)
+{
+    IWICBitmap* bitmap = nullptr;
+    if (FAILED(Factory()->CreateBitmap(w, h, format, WICBitmapCacheOnLoad, &bitmap))) return nullptr;
+    if (bgra) {
+        WICRect all = {0, 0, INT(w), INT(h)};
+        IWICBitmapLock* lock = nullptr;
+        bitmap->Lock(&all, WICBitmapLockWrite, &lock);
+        UINT size = 0;
+        BYTE* p = nullptr;
+        lock->GetDataPointer(&size, &p);
+        for (UINT i = 0; i + 4 <= size; i += 4) memcpy(p + i, bgra, 4);
+        lock->Release();
+    }
+    return bitmap;
+}
+
+CodecTest::Pixels Render(const SvgDoc& doc, UINT w, UINT h, float scale, const uint8_t* fill = nullptr)
+{
+    static const uint8_t zero[4] = {0, 0, 0, 0};
+    IWICBitmap* target = Target(w, h, fill ? fill : zero);
+    Api().svgRender(target, doc.h, scale);
+    return CodecTest::TakePixels(target);
+}
+
+const char kNs[] = "xmlns=\"http://www.w3.org/2000/svg\"";
+
+std::string Svg(const std::string& attributes, const std::string& body = "")
+{
+    return std::string("<svg ") + kNs + " " + attributes + ">" + body + "</svg>";
+}
+
+}  // namespace
+
+TEST(Svg, SizeTable)
+{
+    struct Case {
+        std::string text;
+        float width, height;
+    } cases[] = {
+        {Svg("width=\"40\" height=\"30\""), 40, 30},
+        {Svg("width=\"40px\" height=\"1in\""), 40, 96},
+        {Svg("width=\"12pt\" height=\"2.54cm\""), 16, 96},
+        {Svg("viewBox=\"0 0 120 60\""), 120, 60},
+        {Svg("viewBox=\"10 20 30 40\""), 30, 40},
+        {Svg("width=\"50\" viewBox=\"0 0 100 20\""), 50, 20},
+        {Svg("width=\"100%\" height=\"100%\" viewBox=\"0 0 80 40\""), 80, 40},
+        {Svg("width=\"50%\" height=\"25%\" viewBox=\"0 0 80 40\""), 80, 40},
+        {"<?xml version=\"1.0\"?>\n<!-- a comment -->\n<!DOCTYPE svg [ <!ELEMENT svg ANY> ]>\n" +
+             Svg("width=\"7\" height=\"9\""),
+         7, 9},
+    };
+    for (const Case& c : cases) {
+        SvgDoc doc(c.text);
+        ASSERT_NE(doc.h, nullptr) << c.text;
+        EXPECT_NEAR(doc.size.width, c.width, 0.01f) << c.text;
+        EXPECT_NEAR(doc.size.height, c.height, 0.01f) << c.text;
+    }
+    // Neither size nor viewBox: whatever the drawing spans, possibly 0 x 0, and the caller decides.
+    SvgDoc empty(std::string("<svg ") + kNs + "/>");
+    ASSERT_NE(empty.h, nullptr);
+    EXPECT_EQ(empty.size.width, 0.0f);
+    EXPECT_EQ(empty.size.height, 0.0f);
+}
+
+TEST(Svg, RenderAtScaleTwoFillsTwiceTheSize)
+{
+    SvgDoc doc(Svg("width=\"10\" height=\"10\"", "<rect width=\"10\" height=\"10\" fill=\"#ff0000\"/>"));
+    ASSERT_NE(doc.h, nullptr);
+    const CodecTest::Pixels p = Render(doc, 20, 20, 2.0f);
+    ASSERT_EQ(p.width, 20u);
+    for (UINT y : {0u, 9u, 10u, 19u}) {
+        for (UINT x : {0u, 10u, 19u}) CodecTest::ExpectPixel(p, x, y, 0, 0, 255, 255);
+    }
+    // At scale 1 the same target is filled only in its top-left quarter.
+    const CodecTest::Pixels q = Render(doc, 20, 20, 1.0f);
+    CodecTest::ExpectPixel(q, 0, 0, 0, 0, 255, 255);
+    CodecTest::ExpectPixel(q, 9, 9, 0, 0, 255, 255);
+    CodecTest::ExpectPixel(q, 10, 10, 0, 0, 0, 0);
+    CodecTest::ExpectPixel(q, 19, 0, 0, 0, 0, 0);
+}
+
+TEST(Svg, DrawsOverWhatIsThere)
+{
+    SvgDoc doc(Svg("width=\"4\" height=\"2\"",
+                   "<rect width=\"2\" height=\"2\" fill=\"#ff0000\"/>"
+                   "<rect x=\"2\" width=\"1\" height=\"2\" fill=\"#ff0000\" fill-opacity=\"0.5\"/>"));
+    ASSERT_NE(doc.h, nullptr);
+    const uint8_t blue[4] = {255, 0, 0, 255};
+    const CodecTest::Pixels p = Render(doc, 4, 2, 1.0f, blue);
+    CodecTest::ExpectPixel(p, 0, 0, 0, 0, 255, 255);
+    CodecTest::ExpectPixel(p, 2, 1, 127, 0, 128, 255, 2);
+    CodecTest::ExpectPixel(p, 3, 0, 255, 0, 0, 255);
+}
+
+TEST(Svg, TargetsThatReceiveNothing)
+{
+    SvgDoc doc(Svg("width=\"2\" height=\"2\"", "<rect width=\"2\" height=\"2\" fill=\"#ff0000\"/>"));
+    ASSERT_NE(doc.h, nullptr);
+    // Not 32 bits per pixel: the stride is not width * 4.
+    IWICBitmap* rgb = Target(2, 2, nullptr, GUID_WICPixelFormat24bppBGR);
+    ASSERT_NE(rgb, nullptr);
+    Api().svgRender(rgb, doc.h, 1.0f);
+    BYTE px[12] = {};
+    rgb->CopyPixels(nullptr, 6, sizeof px, px);
+    rgb->Release();
+    for (BYTE b : px) EXPECT_EQ(b, 0);
+    // Scales that draw nothing, a null handle, a null target.
+    for (float scale : {0.0f, -1.0f, NAN, INFINITY}) {
+        const CodecTest::Pixels p = Render(doc, 2, 2, scale);
+        CodecTest::ExpectPixel(p, 0, 0, 0, 0, 0, 0);
+    }
+    IWICBitmap* target = Target(2, 2, nullptr);
+    Api().svgRender(target, nullptr, 1.0f);
+    CodecTest::ExpectPixel(CodecTest::TakePixels(target), 0, 0, 0, 0, 0, 0);
+    Api().svgRender(nullptr, doc.h, 1.0f);
+}
+
+TEST(Svg, MalformedDocumentsAreRefusedAndTheSizeZeroed)
+{
+    const std::string cases[] = {
+        "",
+        "not an svg at all",
+        "<html><body></body></html>",
+        "<sv",
+        "<svg",
+        "<svg width=\"10\" height=\"10\"",
+        "<svgx width=\"10\"/>",
+        "<?xml version=\"1.0\"",
+        "<!-- unterminated comment <svg width=\"3\" height=\"3\"/>",
+        std::string("\0\x01\x02\xFF\xFE<svg", 9),
+    };
+    for (const std::string& text : cases) {
+        SvgSizeRecord size{123.0f, 456.0f};
+        void* h = Api().svgMemory(text.empty() ? "" : text.data(), uint32_t(text.size()), &size);
+        EXPECT_EQ(h, nullptr) << text;
+        if (h) Api().svgClose(h);
+        EXPECT_EQ(size.width, 0.0f) << text;
+        EXPECT_EQ(size.height, 0.0f) << text;
+    }
+    // Bytes of every value after a valid start: parsed or refused, never a crash.
+    std::string noisy = Svg("width=\"8\" height=\"8\"", "<path d=\"M0 0 L8 8 Z\"/>");
+    for (int i = 0; i < 256; ++i) noisy.insert(noisy.begin() + 40 + (i * 7) % 60, char(i));
+    SvgDoc doc(noisy);
+    if (doc.h) Render(doc, 8, 8, 1.0f);
+    SvgSizeRecord size{};
+    EXPECT_EQ(Api().svgMemory(nullptr, 10, &size), nullptr);
+    EXPECT_EQ(Api().svgMemory("<svg/>", 6, nullptr), nullptr);
+    Api().svgClose(nullptr);
+}
+
+TEST(Svg, ExternalReferencesLoadNothing)
+{
+    const std::wstring secret = CodecTest::ScratchPath(L"secret.png");
+    ASSERT_TRUE(WriteFileBytes(secret, {0x89, 'P', 'N', 'G'}));
+    std::string fileUrl = "file:///";
+    for (wchar_t c : secret) fileUrl += c == L'\\' ? '/' : char(c);
+    // An external image draws nothing; the document's own shapes still render.
+    SvgDoc doc(Svg("width=\"4\" height=\"4\" xmlns:xlink=\"http://www.w3.org/1999/xlink\"",
+                   "<image href=\"" + fileUrl + "\" width=\"4\" height=\"4\"/>"
+                   "<image xlink:href=\"http://127.0.0.1:9/x.png\" width=\"4\" height=\"4\"/>"
+                   "<rect x=\"2\" width=\"2\" height=\"4\" fill=\"#00ff00\"/>"));
+    ASSERT_NE(doc.h, nullptr);
+    const CodecTest::Pixels p = Render(doc, 4, 4, 1.0f);
+    CodecTest::ExpectPixel(p, 0, 0, 0, 0, 0, 0);
+    CodecTest::ExpectPixel(p, 3, 3, 0, 255, 0, 255);
+    // The Direct2D path refuses documents that name anything outside themselves.
+    const std::string junk = "junk" + Svg("width=\"4\" height=\"4\"", "<image href=\"" + fileUrl + "\"/>");
+    SvgSizeRecord size{};
+    EXPECT_EQ(Api().svgMemory(junk.data(), uint32_t(junk.size()), &size), nullptr);
+    EXPECT_TRUE(DeleteFileW(secret.c_str()));
+}
+
+TEST(Svg, Direct2DPathWithoutSvgSupportDrawsNothing)
+{
+    // Text before the root element: not for nanosvg's path, but its size is known.
+    const std::string text = "junk" + Svg("width=\"6\" height=\"5\"", "<rect width=\"6\" height=\"5\" fill=\"red\"/>");
+    SvgDoc doc(text);
+    ASSERT_NE(doc.h, nullptr);
+    EXPECT_EQ(doc.size.width, 6.0f);
+    EXPECT_EQ(doc.size.height, 5.0f);
+    const uint8_t gray[4] = {10, 20, 30, 255};
+    for (int pass = 0; pass < 2; ++pass) {
+        const CodecTest::Pixels p = Render(doc, 6, 5, pass ? 1.0f : 2.0f, gray);
+        // Direct2D without ID2D1DeviceContext5 (Wine) leaves the target as it was.
+        for (UINT y = 0; y < 5; ++y)
+            for (UINT x = 0; x < 6; ++x) {
+                const uint8_t* px = p.At(x, y);
+                const bool untouched = memcmp(px, gray, 4) == 0;
+                const bool drawn = px[2] == 255 && px[3] == 255;
+                EXPECT_TRUE(untouched || drawn);
+            }
+    }
+}
+
+TEST(Svg, LoadFile)
+{
+    const std::wstring path = CodecTest::ScratchPath(L"doc.svg");
+    const std::string text = Svg("width=\"11\" height=\"12\"");
+    ASSERT_TRUE(WriteFileBytes(path, Bytes(text.begin(), text.end())));
+    SvgSizeRecord size{99.0f, 99.0f};
+    void* h = Api().svgFile(path.c_str(), &size);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(size.width, 11.0f);
+    EXPECT_EQ(size.height, 12.0f);
+    Api().svgClose(h);
+    const std::wstring emptyPath = CodecTest::ScratchPath(L"empty.svg");
+    ASSERT_TRUE(WriteFileBytes(emptyPath, {}));
+    size = {99.0f, 99.0f};
+    EXPECT_EQ(Api().svgFile(emptyPath.c_str(), &size), nullptr);
+    EXPECT_EQ(size.width, 0.0f);
+    EXPECT_EQ(Api().svgFile(L"Z:\\no\\such.svg", &size), nullptr);
+    EXPECT_EQ(Api().svgFile(nullptr, &size), nullptr);
+    DeleteFileW(path.c_str());
+    DeleteFileW(emptyPath.c_str());
+}
