@@ -56,20 +56,7 @@ public:
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
     {
-        if (out == nullptr) {
-            return E_POINTER;
-        }
-        if (SameGuid(iid, kIidUnknown) || SameGuid(iid, kIidArchiveExtractCallback) ||
-            SameGuid(iid, kIidProgress)) {
-            *out = static_cast<IArchiveExtractCallback*>(this);
-        } else if (SameGuid(iid, kIidCryptoGetTextPassword)) {
-            *out = static_cast<ICryptoGetTextPassword*>(this);
-        } else {
-            *out = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        return S_OK;
+        return QueryExtractCallbackInterface(this, iid, out);
     }
     LORVA_ARCH_REFCOUNT(TarExtractCallback)
     HRESULT STDMETHODCALLTYPE SetTotal(UINT64) override { return S_OK; }

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "archive/SevenZipApi.h"
+
 #include <new>
 #include <utility>
 
@@ -91,5 +93,25 @@ private:
         }                                                                                          \
         return static_cast<ULONG>(left);                                                           \
     }
+
+// QueryInterface of an extraction callback that also answers password questions: IUnknown,
+// IProgress and IArchiveExtractCallback give the callback, ICryptoGetTextPassword the password side.
+template <typename Callback>
+HRESULT QueryExtractCallbackInterface(Callback* self, REFIID iid, void** out)
+{
+    if (out == nullptr) {
+        return E_POINTER;
+    }
+    if (SameGuid(iid, kIidUnknown) || SameGuid(iid, kIidArchiveExtractCallback) || SameGuid(iid, kIidProgress)) {
+        *out = static_cast<IArchiveExtractCallback*>(self);
+    } else if (SameGuid(iid, kIidCryptoGetTextPassword)) {
+        *out = static_cast<ICryptoGetTextPassword*>(self);
+    } else {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    self->AddRef();
+    return S_OK;
+}
 
 } // namespace lorva::arch

@@ -1,6 +1,7 @@
 #include "codec/anim/AnimCompose.h"
 
 #include <cstring>
+#include <new>
 
 namespace Anim
 {
@@ -69,5 +70,31 @@ void BlendOverPixel(uint8_t* dst, const uint8_t* src)
         dst[i] = uint8_t((num + outA255 / 2) / outA255);
     }
     dst[3] = uint8_t((outA255 + 127) / 255);
+}
+void ApplyFrameDisposal(std::vector<uint8_t>& canvas, uint32_t width, uint32_t height, FrameDisposal disposal,
+                        Rect area, const std::vector<uint8_t>& saved)
+{
+    if (disposal == FrameDisposal::ClearToTransparent)
+    {
+        static const uint8_t clear[4] = {0, 0, 0, 0};
+        FillRect(canvas.data(), width, height, area, clear);
+    }
+    else if (disposal == FrameDisposal::RestorePrevious && saved.size() == canvas.size())
+    {
+        std::memcpy(canvas.data(), saved.data(), canvas.size());
+    }
+}
+
+bool SaveCanvasCopy(const std::vector<uint8_t>& canvas, std::vector<uint8_t>& saved)
+{
+    try
+    {
+        saved = canvas;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+    return true;
 }
 } // namespace Anim

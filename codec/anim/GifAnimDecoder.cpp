@@ -218,29 +218,13 @@ private:
     {
         if (!m_hasPrevious)
             return;
-        if (m_previousDisposal == Disposal::Background)
-        {
-            static const uint8_t clear[4] = {0, 0, 0, 0};
-            FillRect(m_canvas.data(), m_width, m_height, m_previousRect, clear);
-        }
-        else if (m_previousDisposal == Disposal::Previous && m_saved.size() == m_canvas.size())
-        {
-            std::memcpy(m_canvas.data(), m_saved.data(), m_canvas.size());
-        }
+        const FrameDisposal disposal = m_previousDisposal == Disposal::Background ? FrameDisposal::ClearToTransparent
+                                       : m_previousDisposal == Disposal::Previous ? FrameDisposal::RestorePrevious
+                                                                                   : FrameDisposal::Keep;
+        ApplyFrameDisposal(m_canvas, m_width, m_height, disposal, m_previousRect, m_saved);
     }
 
-    bool SaveCanvas()
-    {
-        try
-        {
-            m_saved = m_canvas;
-        }
-        catch (const std::bad_alloc&)
-        {
-            return false;
-        }
-        return true;
-    }
+    bool SaveCanvas() { return SaveCanvasCopy(m_canvas, m_saved); }
 
     bool DecodeImage(const GifImageDesc& desc, int transparentIndex)
     {
