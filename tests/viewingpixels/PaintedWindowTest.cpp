@@ -62,6 +62,29 @@ private:
     std::vector<std::uint32_t> pixels_;
 };
 
+// Copies the client area until `painted` holds for it or the time runs out, and returns the last copy.
+// The viewer paints on its own thread after the title changes, and a loaded machine may take seconds.
+template <typename Painted>
+ClientPixels WaitForPixels(HWND window, Painted painted)
+{
+    const ULONGLONG deadline = GetTickCount64() + 20000;
+    for (;;) {
+        ClientPixels pixels(window);
+        if (painted(pixels) || GetTickCount64() > deadline) {
+            return pixels;
+        }
+        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE);
+        Sleep(100);
+    }
+}
+
+// True when the pixels at both ends of the row differ from the window's background at its corner.
+bool ShowsRowEnds(const ClientPixels& pixels, int left, int right, int y)
+{
+    const std::uint32_t background = pixels.At(0, 0);
+    return pixels.At(left, y) != background && pixels.At(right, y) != background;
+}
+
 class PaintedWindowTest : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override
@@ -80,14 +103,7 @@ protected:
         if (window == nullptr || !viewer_.WaitForTitle(window, title)) {
             return nullptr;
         }
-        Settle(window);
         return window;
-    }
-
-    static void Settle(HWND window)
-    {
-        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-        Sleep(400);
     }
 
     t::TempFolder folder_;
@@ -104,7 +120,9 @@ TEST_P(PaintedWindowTest, CheckerboardUnderATransparentPictureStartsAtItsCorner)
     GetClientRect(window, &client);
     const POINT pan = lorva::CenteredPan(client, lorva::ImageExtent{60, 40}, 1.0);
 
-    const ClientPixels pixels(window);
+    const ClientPixels pixels = WaitForPixels(window, [&](const ClientPixels& p) {
+        return ShowsRowEnds(p, pan.x, pan.x + 59, pan.y + 39) && p.At(pan.x, pan.y) != p.At(pan.x + 12, pan.y);
+    });
     const std::uint32_t a = pixels.At(pan.x, pan.y);
     const std::uint32_t b = pixels.At(pan.x + 12, pan.y);
     const std::uint32_t background = pixels.At(pan.x - 2, pan.y - 2);
@@ -137,12 +155,11 @@ EdgeCount ZoomInAndCount(t::LorvaProcess& viewer, HWND window)
         expected.ZoomStep(true, client, extent, settings);
     }
     EXPECT_GT(expected.zoom, 8.0);
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    Sleep(400);
     const RECT dest = lorva::ImageDestination(expected.pan, extent, expected.zoom);
     const int y = (dest.top + dest.bottom) / 2;
     const int middle = (dest.left + dest.right) / 2;
-    const ClientPixels pixels(window);
+    const ClientPixels pixels =
+        WaitForPixels(window, [&](const ClientPixels& p) { return ShowsRowEnds(p, dest.left + 1, dest.right - 2, y); });
     EdgeCount count;
     for (int x = dest.left + 1; x < dest.right - 1; ++x) {
         const std::uint32_t p = pixels.At(x, y);
