@@ -135,11 +135,15 @@ bool ViewerWindow::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
             return true;
         }
         return false;
+    case kMsgAnimationStream:
+        OnAnimStreamNotify();
+        result = 0;
+        return true;
     default:
         // Later: WM_CONTEXTMENU and WM_INITMENUPOPUP (menus),
         // WM_NCLBUTTONDBLCLK on the menu bar (borderless mode), keys, mouse and drops (input),
-        // WM_PRINTCLIENT (rendering), 0xBB10/0xBB11 (toolbar), 0xBB20 (thumbnails), 0xBB21 (animation
-        // stream), 0xBB22/0xBB23 (screen tools), and the dark menu bar's filter before DefProc.
+        // WM_PRINTCLIENT (rendering), 0xBB10/0xBB11 (toolbar), 0xBB20 (thumbnails), 0xBB22/0xBB23
+        // (screen tools), and the dark menu bar's filter before DefProc.
         return false;
     }
 }
@@ -215,8 +219,8 @@ void ViewerWindow::OnDestroy()
 
     SetCursor(LoadCursorW(nullptr, IDC_ARROW));
     ClearToast();
-    // Later: CurrentImage::SetStreamNotify (no window).
-    KillTimer(hwnd, kTimerAnimation);
+    image_.SetStreamNotify(nullptr, 0);
+    StopAnimationTimer();
     // Later: PreloadCache::Stop and ThumbCache::Stop.
     textScaleWatcher_.Stop();
 
@@ -258,8 +262,10 @@ void ViewerWindow::OnSize(WPARAM type)
         KillTimer(hwnd, kTimerAnimation);
         return;
     }
-    // Later: playback restarts here after a restore (animation), the filmstrip band height follows
-    // thumbSize, and the zoom is refitted or the image centred (zoom and fit).
+    if (playing_ && image_.IsAnimating() && !cropActive_) {
+        ScheduleAnimationTimer();  // a playback suspended while minimised goes on
+    }
+    // Later: the filmstrip band height follows thumbSize.
     UpdateToolbarDock();
     OnSizeView();
     backgroundPrefilled_ = false;
@@ -274,8 +280,26 @@ bool ViewerWindow::OnTimer(UINT_PTR id)
         InvalidateRect(hwnd, nullptr, FALSE);
         return true;
     }
-    // Later: timer 101 (animation step), 0xBB22 and 0xBB23 (screen tools).
+    if (id == kTimerAnimation) {
+        OnAnimationTick();
+        return true;
+    }
+    // Later: 0xBB22 and 0xBB23 (screen tools).
     return false;
+}
+
+void ViewerWindow::ShowToast(const std::wstring& text, uint32_t lifetimeMs)
+{
+    if (hwnd == nullptr) {
+        return;
+    }
+    toastText_ = text;
+    KillTimer(hwnd, kTimerToast);
+    if (!toastText_.empty()) {
+        SetTimer(hwnd, kTimerToast, lifetimeMs, nullptr);
+    }
+    // Later: the overlays draw the toast.
+    InvalidateRect(hwnd, nullptr, FALSE);
 }
 
 void ViewerWindow::ClearToast()
@@ -298,6 +322,15 @@ bool ViewerWindow::OnCommand(WPARAM wParam, LPARAM lParam)
         return true;
     case cmd::SearchByDateTaken:
     case cmd::Inert40047:
+        return true;
+    case cmd::PlayPause:
+        OnPlayPause();
+        return true;
+    case cmd::PreviousFrame:
+        OnPreviousFrame();
+        return true;
+    case cmd::NextFrame:
+        OnNextFrame();
         return true;
     default:
         break;

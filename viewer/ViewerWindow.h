@@ -13,6 +13,7 @@
 #include "framework/vesk/Window.h"
 #include "imaging/CurrentImage.h"
 #include "imaging/FolderFileList.h"
+#include "viewer/AnimationRules.h"
 #include "viewer/D2DRenderer.h"
 #include "viewer/GdiRenderer.h"
 #include "viewer/ZoomPan.h"
@@ -60,8 +61,25 @@ public:
     // Copies the settings that the window keeps into it and saves the settings.
     void ApplySettings();
 
+    // The transient one-line message: shown for `lifetimeMs` on timer 102 (an empty text shows none).
+    void ShowToast(const std::wstring& text, uint32_t lifetimeMs);
     // Ends the transient message of timer 102.
     void ClearToast();
+
+    // Animation playback on timer 101 (ViewerWindowAnimation.cpp).
+    void StartAnimation();
+    void ScheduleAnimationTimer();
+    void StopAnimationTimer();
+    // One frame back (direction <= 0) or forward; `stop` ends playback first.
+    void StepFrame(int32_t direction, bool stop);
+    void OnPlayPause();
+    void OnNextFrame() { StepFrame(+1, true); }
+    void OnPreviousFrame() { StepFrame(-1, true); }
+    // The stream ended, failed, began a new pass or learned its frame count.
+    void OnAnimStreamNotify();
+    AnimationStatus GetAnimationStatus() const;
+    bool Playing() const { return playing_; }
+    uint32_t LoopCounter() const { return loopCounter_; }
 
     // State that tests and the start-up sequence look at.
     bool IsClosing() const { return closing_; }
@@ -83,6 +101,9 @@ private:
     void OnSize(WPARAM type);
     void OnPaint();
     bool OnTimer(UINT_PTR id);
+    void OnAnimationTick();
+    // After another frame came on display: refit or re-centre when its size changed, title, repaint.
+    void ShowChangedFrame(bool sizeChanged);
     void OnSettingChange();
     bool OnTextScaleChanged(WPARAM watcherId);
     void ApplyTextScale(double factor);

@@ -81,8 +81,7 @@ bool ViewerWindow::OpenPath(const std::wstring& path)
 
 bool ViewerWindow::LoadCurrentImage()
 {
-    playing_ = false;
-    KillTimer(hwnd, kTimerAnimation);
+    StopAnimationTimer();
     hoverAnimationControl_ = -1;
     std::wstring path = folderList_.CurrentPath();
     if (!path.empty()) {
@@ -102,7 +101,14 @@ bool ViewerWindow::LoadCurrentImage()
     }
     const Settings& settings = GetSettings();
     view_.RefitOrCenter(settings.resetZoomOnSwitch, GetViewRect(), ShownExtent(), ZoomSettingsOf(settings));
-    // Later: stream notices and playback for animations, the information panel, preloading.
+    if (loaded) {
+        // A notice posted before the target was set is not lost: the title below reads the state anew.
+        image_.SetStreamNotify(hwnd, kMsgAnimationStream);
+        if (image_.IsAnimating()) {
+            StartAnimation();
+        }
+    }
+    // Later: the information panel, preloading.
     UpdateTitle();
     InvalidateRect(hwnd, nullptr, FALSE);
     return loaded;
@@ -171,8 +177,8 @@ void ViewerWindow::UpdateTitle()
         inputs.zoom = view_.zoom;
         inputs.multiFrame = image_.IsMultiFrame();
         inputs.currentFrame = image_.CurrentFrame();
-        inputs.frameCount = image_.Frames().size();
-        // Later: a stream that is still counting its frames shows "[k/...]".
+        inputs.frameCount = static_cast<std::size_t>(image_.FrameCount());
+        inputs.frameCountKnown = inputs.frameCount != 0;  // a stream still counting its frames
     }
     FormatViewerTitle(title, kTitleCapacity, inputs);
     SetWindowTextW(hwnd, title);
@@ -281,7 +287,13 @@ bool ViewerWindow::IsCommandEnabled(UINT id) const
 {
     // Later: the full command-state table; these are the rules of the commands handled here.
     const bool shown = ShownExtent().Present();
+    const bool hasImage = image_.Bitmap() != nullptr || image_.Dib() != nullptr;
     switch (id) {
+    case cmd::PlayPause:
+        return hasImage && image_.IsAnimating() && !cropActive_;
+    case cmd::PreviousFrame:
+    case cmd::NextFrame:
+        return hasImage && image_.IsMultiFrame() && !cropActive_;
     case cmd::Next:
         return CanGoNext(folderList_.Count(), folderList_.current, loopFolder_);
     case cmd::Previous:
@@ -345,7 +357,7 @@ bool ViewerWindow::OnKeyDown(WPARAM key, LRESULT& result)
 
 bool ViewerWindow::OnChar(WPARAM character, LRESULT& result)
 {
-    const cmd::CommandId id = MapCharacter(static_cast<wchar_t>(character), playing_);
+    const cmd::CommandId id = MapCharacter(static_cast<wchar_t>(character), image_.IsAnimating());
     if (id == 0) {
         return false;
     }
@@ -393,7 +405,11 @@ void ViewerWindow::OnMouseWheel(WPARAM wParam, LPARAM lParam)
             }
         }
         return;
-    case WheelAction::StepFrames:  // Later: animation frames.
+    case WheelAction::StepFrames:
+        for (int i = 0; i < steps; ++i) {
+            StepFrame(turn.notches < 0 ? +1 : -1, true);
+        }
+        return;
     case WheelAction::None:
         return;
     }

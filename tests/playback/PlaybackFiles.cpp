@@ -1,0 +1,108 @@
+// Fixtures and observations of the playback tests (see PlaybackFiles.h).
+#include "PlaybackFiles.h"
+
+#include <cwchar>
+
+#include "codecanim/AnimFileWriters.h"
+#include "support/LorvaProcess.h"
+
+namespace lorva::test {
+
+bool WriteGif(const std::wstring& path, const GifSpec& spec)
+{
+    const std::vector<uint8_t> palette = {200, 30, 30, 30, 200, 30, 30, 30, 200, 220, 220, 220};
+    std::vector<AnimTest::GifFrame> frames;
+    frames.reserve(static_cast<size_t>(spec.frames));
+    for (int i = 0; i < spec.frames; ++i) {
+        AnimTest::GifFrame frame;
+        frame.width = static_cast<uint16_t>(spec.side);
+        frame.height = static_cast<uint16_t>(spec.side);
+        frame.indices.assign(static_cast<size_t>(spec.side) * spec.side, static_cast<uint8_t>(i % 4));
+        frame.delayCs = spec.delayCs;
+        frame.disposal = 1;
+        frames.push_back(std::move(frame));
+    }
+    const AnimTest::Bytes bytes = AnimTest::MakeGif(static_cast<uint16_t>(spec.side),
+                                                    static_cast<uint16_t>(spec.side), palette, frames, spec.loops);
+    return AnimTest::WriteFileBytes(path, bytes);
+}
+
+std::optional<TitleFrame> FrameInTitle(const std::wstring& title)
+{
+    const size_t open = title.find(L"  |  [");
+    if (open == std::wstring::npos) {
+        return std::nullopt;
+    }
+    const wchar_t* p = title.c_str() + open + 6;
+    wchar_t* end = nullptr;
+    TitleFrame frame;
+    frame.position = std::wcstoull(p, &end, 10);
+    if (end == p || *end != L'/') {
+        return std::nullopt;
+    }
+    p = end + 1;
+    if (std::wcsncmp(p, L"...]", 4) == 0) {
+        return frame;
+    }
+    frame.count = std::wcstoull(p, &end, 10);
+    if (end == p || *end != L']') {
+        return std::nullopt;
+    }
+    return frame;
+}
+
+std::optional<TitleFrame> FrameOfWindow(HWND window)
+{
+    return FrameInTitle(WindowTitle(window));
+}
+
+bool PollUntil(const std::function<bool()>& done, DWORD timeoutMs)
+{
+    const ULONGLONG until = GetTickCount64() + timeoutMs;
+    while (!done()) {
+        if (GetTickCount64() >= until) {
+            return false;
+        }
+        Sleep(2);
+    }
+    return true;
+}
+
+bool RecordFramesUntil(HWND window, std::vector<uint64_t>& seen, const FramesDone& done, DWORD timeoutMs)
+{
+    ULONGLONG lastChange = GetTickCount64();
+    return PollUntil(
+        [&] {
+            if (std::optional<TitleFrame> frame = FrameOfWindow(window)) {
+                if (seen.empty() || seen.back() != frame->position) {
+                    seen.push_back(frame->position);
+                    lastChange = GetTickCount64();
+                }
+            }
+            return done(seen, GetTickCount64() - lastChange);
+        },
+        timeoutMs);
+}
+
+bool FrameStaysFor(HWND window, DWORD ms)
+{
+    const std::optional<TitleFrame> start = FrameOfWindow(window);
+    if (!start) {
+        return false;
+    }
+    const bool changed = PollUntil([&] { return FrameOfWindow(window) != start; }, ms);
+    return !changed;
+}
+
+int CountWraps(const std::vector<uint64_t>& seen)
+{
+    int wraps = 0;
+    for (size_t i = 1; i < seen.size(); ++i) {
+        if (seen[i] < seen[i - 1]) {
+            ++wraps;
+        }
+    }
+    return wraps;
+}
+
+}  // namespace lorva::test
