@@ -53,6 +53,9 @@ protected:
 TEST_F(PlaybackTest, FramesWithoutDelayAdvanceAboutTenTimesASecond)
 {
     const int frames = 40;
+    // Painted through GDI: under Wine a Direct2D paint of the window takes tens of milliseconds, which
+    // would slow a timer of the raw delay down to nearly the rate expected here.
+    t::WriteDwordValue(L"gpuAccel", 0);
     HWND window = Play(L"zero.gif", {frames, 4, 0, 0});
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(t::PollUntil([&] { return t::FrameOfWindow(window) == t::TitleFrame{2, 40}; }))

@@ -1,0 +1,139 @@
+// The viewer window in this process playing a GIF long enough to stream (more frames than a frame list
+// holds), its ticks sent by the test so that two whole passes take no clock time: the loop count ends
+// playback on the last frame of the second pass and Space starts the stream again; steps back report
+// the stream's limits in the toast.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PlaybackFiles.h"
+#include "framework/settings/Settings.h"
+#include "imaging/AnimStreamSession.h"
+#include "imaging/ImageLibrary.h"
+#include "support/TempFolder.h"
+#include "support/TestRegistry.h"
+#include "viewer/StartupRules.h"
+#include "viewer/ViewerWindow.h"
+
+namespace t = lorva::test;
+
+namespace {
+
+constexpr int kFrames = 2100;  // beyond the 2000 frames a list holds
+
+class StreamedStepsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        t::ClearLorvaKey();
+        lorva::GetSettings() = lorva::Settings{};
+        wchar_t exe[MAX_PATH] = {};
+        GetModuleFileNameW(nullptr, exe, MAX_PATH);
+        std::wstring folder = exe;
+        folder.resize(folder.find_last_of(L'\\') + 1);
+        lorva::UnloadImageLibrary();
+        if (!lorva::LoadImageLibraryFrom(folder + L"..\\bin\\image.dll", nullptr) ||
+            !lorva::ImageLib().HasAnimationFile()) {
+            GTEST_SKIP() << "image.dll with its animation decoder is not built";
+        }
+        lorva::CurrentImage::StartGdiplus();
+        ASSERT_TRUE(window_.Create(0, L"Lorva", WS_OVERLAPPEDWINDOW, 40, 30, 400, 300, nullptr, nullptr,
+                                   GetModuleHandleW(nullptr), nullptr));
+    }
+    void TearDown() override
+    {
+        if (window_.hwnd != nullptr && IsWindow(window_.hwnd)) {
+            DestroyWindow(window_.hwnd);
+        }
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message != WM_QUIT) {
+                DispatchMessageW(&message);
+            }
+        }
+        UnregisterClassW(lorva::kViewerWindowClass, GetModuleHandleW(nullptr));
+        lorva::GetSettings() = lorva::Settings{};
+        t::ClearLorvaKey();
+    }
+
+    bool OpenStream(int loops)
+    {
+        const std::wstring path = folder_.PathOf(L"long.gif");
+        return t::WriteGif(path, {kFrames, 1, 2, loops}) && window_.OpenPath(path) && window_.Image().Stream();
+    }
+
+    void Tick() { SendMessageW(window_.hwnd, WM_TIMER, lorva::kTimerAnimation, 0); }
+    void Key(UINT key) { SendMessageW(window_.hwnd, WM_KEYDOWN, key, 0); }
+
+    // Ticks until playback stops, recording each frame shown; false when it goes on too long.
+    bool TickUntilStopped(std::vector<uint64_t>& shown)
+    {
+        return t::PollUntil([&] {
+            for (int i = 0; i < 200 && window_.Playing(); ++i) {
+                const uint64_t before = window_.Image().CurrentFrame();
+                Tick();
+                if (window_.Image().CurrentFrame() != before) {
+                    shown.push_back(window_.Image().CurrentFrame());
+                } else {
+                    break;  // the producer is behind: let it decode
+                }
+            }
+            return !window_.Playing();
+        }, 60000);
+    }
+
+    t::TempFolder folder_;
+    lorva::ViewerWindow window_;
+};
+
+TEST_F(StreamedStepsTest, LoopCountTwoStopsAfterTwoPassesAndSpaceRestartsTheStream)
+{
+    ASSERT_TRUE(OpenStream(1));  // NETSCAPE 1: two passes
+    ASSERT_TRUE(window_.Playing());
+    EXPECT_EQ(window_.GetAnimationStatus().loopCount, 2u);
+    std::vector<uint64_t> shown;
+    ASSERT_TRUE(TickUntilStopped(shown)) << shown.size() << " frames shown";
+    EXPECT_EQ(shown.size(), static_cast<size_t>(2 * kFrames - 1));
+    EXPECT_EQ(t::CountWraps(shown), 1);
+    EXPECT_EQ(window_.Image().CurrentFrame(), static_cast<size_t>(kFrames - 1));
+    EXPECT_EQ(window_.LoopCounter(), 2u);
+    Tick();  // a late tick changes nothing
+    EXPECT_EQ(window_.Image().CurrentFrame(), static_cast<size_t>(kFrames - 1));
+
+    SendMessageW(window_.hwnd, WM_CHAR, L' ', 0);
+    EXPECT_TRUE(window_.Playing());
+    EXPECT_EQ(window_.Image().CurrentFrame(), 0u);
+    EXPECT_EQ(window_.LoopCounter(), 0u);
+}
+
+TEST_F(StreamedStepsTest, StepsBackStopAtTheFirstFrameAndAtTheKeptFrames)
+{
+    ASSERT_TRUE(OpenStream(0));
+    const lorva::AnimationStatus status = window_.GetAnimationStatus();
+    EXPECT_TRUE(status.streaming);
+    EXPECT_TRUE(status.animating);
+    const uint64_t back = status.backFrames;
+    ASSERT_GT(back, 0u);
+
+    Key(VK_PRIOR);  // at the very first frame of the stream
+    EXPECT_FALSE(window_.Playing());
+    EXPECT_EQ(window_.ToastText(), L"Streaming mode: already at the first frame");
+
+    for (uint64_t i = 0; i < back + 3; ++i) {
+        Key(VK_NEXT);
+    }
+    EXPECT_EQ(window_.Image().CurrentFrame(), static_cast<size_t>(back + 3));
+    EXPECT_TRUE(window_.ToastText().empty()) << "a step clears the toast";
+    for (uint64_t i = 0; i < back; ++i) {
+        Key(VK_PRIOR);
+    }
+    EXPECT_EQ(window_.Image().CurrentFrame(), 3u);
+    Key(VK_PRIOR);
+    EXPECT_EQ(window_.Image().CurrentFrame(), 3u);
+    EXPECT_EQ(window_.ToastText(),
+              L"Streaming mode: can only step back " + std::to_wstring(back) + L" recent frames");
+    EXPECT_FALSE(window_.Playing());
+}
+
+}  // namespace
