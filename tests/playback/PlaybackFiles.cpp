@@ -22,8 +22,22 @@ bool WriteGif(const std::wstring& path, const GifSpec& spec)
         frame.disposal = 1;
         frames.push_back(std::move(frame));
     }
-    const AnimTest::Bytes bytes = AnimTest::MakeGif(static_cast<uint16_t>(spec.side),
-                                                    static_cast<uint16_t>(spec.side), palette, frames, spec.loops);
+    AnimTest::Bytes bytes = AnimTest::MakeGif(static_cast<uint16_t>(spec.side),
+                                              static_cast<uint16_t>(spec.side), palette, frames, spec.loops);
+    if (spec.commentBytes > 0) {
+        // After the header (13 bytes) and the global colour table of 256 entries.
+        const size_t headerAndTable = 13 + 768;
+        AnimTest::Bytes comment = {0x21, 0xFE};
+        comment.reserve(static_cast<size_t>(spec.commentBytes + spec.commentBytes / 255 + 4));
+        for (uint64_t left = spec.commentBytes; left > 0;) {
+            const uint8_t block = static_cast<uint8_t>(left < 255 ? left : 255);
+            comment.push_back(block);
+            comment.insert(comment.end(), block, static_cast<uint8_t>('c'));
+            left -= block;
+        }
+        comment.push_back(0);
+        bytes.insert(bytes.begin() + headerAndTable, comment.begin(), comment.end());
+    }
     return AnimTest::WriteFileBytes(path, bytes);
 }
 

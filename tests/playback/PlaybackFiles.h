@@ -17,6 +17,7 @@ struct GifSpec {
     int side = 4;           // square frames of side x side pixels
     uint16_t delayCs = 0;   // every frame's delay, hundredths of a second
     int loops = 0;          // NETSCAPE loop value; -1 writes no NETSCAPE block
+    uint64_t commentBytes = 0;  // a comment extension of this many bytes before the first frame
 };
 
 // Writes the GIF; frame i is filled with one of four colours (i mod 4).

@@ -136,4 +136,26 @@ TEST_F(StreamedStepsTest, StepsBackStopAtTheFirstFrameAndAtTheKeptFrames)
     EXPECT_FALSE(window_.Playing());
 }
 
+TEST_F(StreamedStepsTest, ALongFileOfOneFrameStopsPlayingWhenTheStreamKnowsIt)
+{
+    // Over 64 MiB, so the file streams before its frames are known; it holds one frame.
+    const std::wstring path = folder_.PathOf(L"one.gif");
+    ASSERT_TRUE(t::WriteGif(path, {1, 4, 2, 0, 65ull << 20}));
+    ASSERT_TRUE(window_.OpenPath(path));
+    ASSERT_TRUE(window_.Image().Stream()) << "the file did not stream";
+    // Only the stream's notices are dispatched here (no ticks): the notice alone ends playback.
+    ASSERT_TRUE(t::PollUntil([&] {
+        MSG message;
+        while (PeekMessageW(&message, window_.hwnd, lorva::kMsgAnimationStream, lorva::kMsgAnimationStream,
+                            PM_REMOVE)) {
+            DispatchMessageW(&message);
+        }
+        return !window_.Playing();
+    }));
+    EXPECT_FALSE(window_.Image().IsMultiFrame());
+    wchar_t title[256] = {};
+    GetWindowTextW(window_.hwnd, title, 256);
+    EXPECT_STREQ(title, L"one.gif  |  4 x 4  |  100%  -  Lorva");
+}
+
 }  // namespace
