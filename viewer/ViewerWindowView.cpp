@@ -102,10 +102,12 @@ bool ViewerWindow::LoadCurrentImage()
     const Settings& settings = GetSettings();
     view_.RefitOrCenter(settings.resetZoomOnSwitch, GetViewRect(), ShownExtent(), ZoomSettingsOf(settings));
     if (loaded) {
-        // A notice posted before the target was set is not lost: the title below reads the state anew.
         image_.SetStreamNotify(hwnd, kMsgAnimationStream);
         if (image_.IsAnimating()) {
             StartAnimation();
+        }
+        if (image_.Stream()) {
+            OnAnimStreamNotify();  // a notice posted before the target was set would be lost: read once
         }
     }
     // Later: the information panel, preloading.

@@ -1,7 +1,8 @@
-// The viewer window in this process playing a GIF long enough to stream (more frames than a frame list
-// holds), its ticks sent by the test so that two whole passes take no clock time: the loop count ends
-// playback on the last frame of the second pass and Space starts the stream again; steps back report
-// the stream's limits in the toast.
+// The viewer window in this process: the answers of its playback messages, and a GIF long enough to
+// stream (more frames than a frame list holds), its ticks sent by the test so that two whole passes
+// take no clock time: the loop count ends playback on the last frame of the second pass and Space
+// starts the stream again; steps back report the stream's limits in the toast; a long file of one
+// frame stops playing on the stream's notice.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,7 +23,7 @@ namespace {
 
 constexpr int kFrames = 2100;  // beyond the 2000 frames a list holds
 
-class StreamedStepsTest : public ::testing::Test {
+class PlaybackWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -87,7 +88,32 @@ protected:
     lorva::ViewerWindow window_;
 };
 
-TEST_F(StreamedStepsTest, LoopCountTwoStopsAfterTwoPassesAndSpaceRestartsTheStream)
+TEST_F(PlaybackWindowTest, PlaybackMessagesAreHandledAlsoWithoutAPicture)
+{
+    const struct {
+        UINT message;
+        WPARAM wParam;
+    } cases[] = {
+        {WM_TIMER, lorva::kTimerAnimation},
+        {lorva::kMsgAnimationStream, 0},
+        {WM_COMMAND, 40050},
+        {WM_COMMAND, 40051},
+        {WM_COMMAND, 40052},
+    };
+    for (const auto& c : cases) {
+        LRESULT result = 12345;
+        EXPECT_TRUE(window_.ProcessMessage(c.message, c.wParam, 0, result)) << c.message << " " << c.wParam;
+        EXPECT_EQ(result, 0) << c.message << " " << c.wParam;
+    }
+    EXPECT_FALSE(window_.Playing());
+    const lorva::AnimationStatus status = window_.GetAnimationStatus();
+    EXPECT_FALSE(status.multiFrame);
+    EXPECT_FALSE(status.animating);
+    EXPECT_FALSE(status.streaming);
+    EXPECT_EQ(status.frameCount, 0u);
+}
+
+TEST_F(PlaybackWindowTest, LoopCountTwoStopsAfterTwoPassesAndSpaceRestartsTheStream)
 {
     ASSERT_TRUE(OpenStream(1));  // NETSCAPE 1: two passes
     ASSERT_TRUE(window_.Playing());
@@ -107,7 +133,7 @@ TEST_F(StreamedStepsTest, LoopCountTwoStopsAfterTwoPassesAndSpaceRestartsTheStre
     EXPECT_EQ(window_.LoopCounter(), 0u);
 }
 
-TEST_F(StreamedStepsTest, StepsBackStopAtTheFirstFrameAndAtTheKeptFrames)
+TEST_F(PlaybackWindowTest, StepsBackStopAtTheFirstFrameAndAtTheKeptFrames)
 {
     ASSERT_TRUE(OpenStream(0));
     const lorva::AnimationStatus status = window_.GetAnimationStatus();
@@ -136,7 +162,7 @@ TEST_F(StreamedStepsTest, StepsBackStopAtTheFirstFrameAndAtTheKeptFrames)
     EXPECT_FALSE(window_.Playing());
 }
 
-TEST_F(StreamedStepsTest, ALongFileOfOneFrameStopsPlayingWhenTheStreamKnowsIt)
+TEST_F(PlaybackWindowTest, ALongFileOfOneFrameStopsPlayingWhenTheStreamKnowsIt)
 {
     // Over 64 MiB, so the file streams before its frames are known; it holds one frame.
     const std::wstring path = folder_.PathOf(L"one.gif");
