@@ -3,6 +3,7 @@
 // a generous time-out; the only fixed spans are those over which the title must stay put.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
