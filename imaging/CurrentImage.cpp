@@ -48,6 +48,14 @@ void CurrentImage::Clear()
     delete bitmap_;
     bitmap_ = nullptr;
     width_ = height_ = 0;
+    DropFrames();
+    for (Gdiplus::Bitmap* snapshot : undo_)
+        delete snapshot;
+    undo_.clear();
+}
+
+void CurrentImage::DropFrames()
+{
     std::vector<ImageFrame>().swap(frames_);
     if (stream_) {
         stream_->Stop();
@@ -57,9 +65,6 @@ void CurrentImage::Clear()
     currentFrame_ = 0;
     animated_ = false;
     loopCount_ = 0;
-    for (Gdiplus::Bitmap* snapshot : undo_)
-        delete snapshot;
-    undo_.clear();
 }
 
 bool CurrentImage::DecodeFileMultiFrame(const std::wstring& path, DecodedImage& out)
@@ -349,17 +354,8 @@ bool CurrentImage::EnsureBitmap(bool dropFrames)
                 return false;
         }
     }
-    if (dropFrames && (!frames_.empty() || stream_)) {
-        std::vector<ImageFrame>().swap(frames_);
-        if (stream_) {
-            stream_->Stop();
-            stream_.reset();
-        }
-        streamFrame_ = ImageFrame{};
-        currentFrame_ = 0;
-        animated_ = false;
-        loopCount_ = 0;
-    }
+    if (dropFrames && (!frames_.empty() || stream_))
+        DropFrames();
     return bitmap_ != nullptr;
 }
 

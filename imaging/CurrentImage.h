@@ -77,6 +77,8 @@ public:
 
 private:
     bool CreateDib(int32_t width, int32_t height);
+    // Destroys the frames and the stream: what was decoded, apart from the still and the DIB.
+    void DropFrames();
     bool FinishBitmap(Gdiplus::Bitmap* bitmap);
     // Puts a frame taken from the stream on display; false when it cannot be shown.
     bool ShowStreamFrame(ImageFrame& frame, uint64_t index);

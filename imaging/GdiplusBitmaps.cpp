@@ -31,21 +31,30 @@ Gdiplus::Bitmap* NewArgbBitmap(uint32_t width, uint32_t height)
     return bitmap;
 }
 
+// A new 32-bit ARGB bitmap locked for writing all of it; null (nothing left behind) on failure.
+Gdiplus::Bitmap* NewLockedArgbBitmap(uint32_t width, uint32_t height, Gdiplus::BitmapData& data)
+{
+    Gdiplus::Bitmap* bitmap = NewArgbBitmap(width, height);
+    if (!bitmap)
+        return nullptr;
+    Gdiplus::Rect rect(0, 0, static_cast<INT>(width), static_cast<INT>(height));
+    if (bitmap->LockBits(&rect, Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB, &data) != Gdiplus::Ok) {
+        delete bitmap;
+        return nullptr;
+    }
+    return bitmap;
+}
+
 } // namespace
 
 Gdiplus::Bitmap* BitmapFromBgra(uint32_t width, uint32_t height, const uint8_t* pixels)
 {
     if (!pixels)
         return nullptr;
-    Gdiplus::Bitmap* bitmap = NewArgbBitmap(width, height);
+    Gdiplus::BitmapData data{};
+    Gdiplus::Bitmap* bitmap = NewLockedArgbBitmap(width, height, data);
     if (!bitmap)
         return nullptr;
-    Gdiplus::Rect rect(0, 0, static_cast<INT>(width), static_cast<INT>(height));
-    Gdiplus::BitmapData data{};
-    if (bitmap->LockBits(&rect, Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB, &data) != Gdiplus::Ok) {
-        delete bitmap;
-        return nullptr;
-    }
     const size_t rowBytes = static_cast<size_t>(width) * 4;
     for (uint32_t y = 0; y < height; ++y)
         std::memcpy(static_cast<uint8_t*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride,
@@ -62,15 +71,10 @@ Gdiplus::Bitmap* BitmapFromWicSource(IWICImagingFactory* factory, IWICBitmapSour
     ComPtr<IWICBitmapSource> bgra;
     if (!ConvertToBgra(factory, source, bgra.Put()))
         return nullptr;
-    Gdiplus::Bitmap* bitmap = NewArgbBitmap(width, height);
+    Gdiplus::BitmapData data{};
+    Gdiplus::Bitmap* bitmap = NewLockedArgbBitmap(width, height, data);
     if (!bitmap)
         return nullptr;
-    Gdiplus::Rect rect(0, 0, static_cast<INT>(width), static_cast<INT>(height));
-    Gdiplus::BitmapData data{};
-    if (bitmap->LockBits(&rect, Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB, &data) != Gdiplus::Ok) {
-        delete bitmap;
-        return nullptr;
-    }
     const uint64_t bytes = static_cast<uint64_t>(data.Stride) * height;
     WICRect wicRect{0, 0, static_cast<INT>(width), static_cast<INT>(height)};
     const bool copied = data.Stride > 0 && bytes <= 0xFFFFFFFFull &&

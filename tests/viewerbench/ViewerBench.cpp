@@ -4,7 +4,9 @@
 //   next  = time from Next (to a picture not yet decoded) to the end of its paint / decode time;
 //   memory = peak private bytes while the picture is shown / (width × height × 4), measured in a
 //            child run of this program that only opens and paints (so the fixtures and reference
-//            decodes do not count).
+//            decodes do not count), through Direct2D and through GDI; the picture's share leaves out
+//            what the process held with its empty window painted (under Wine the Direct3D stack
+//            behind Direct2D commits about 150 MB on its first paint).
 #include <windows.h>
 #include <psapi.h>
 #include <wincodec.h>
@@ -69,12 +71,16 @@ void Pump()
     }
 }
 
-bool CreateShown(lorva::ViewerWindow& window)
+// The window loads the stored settings while it is created; gpuAccel is set after that, before the
+// first paint, so that it picks the renderer.
+bool CreateShown(lorva::ViewerWindow& window, bool gpu)
 {
     if (!window.Create(0, L"Lorva", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 20, 20, 1100, 760, nullptr, nullptr,
                        GetModuleHandleW(nullptr), nullptr)) {
         return false;
     }
+    lorva::GetSettings().saveRecent = false;
+    lorva::GetSettings().gpuAccel = gpu;
     ShowWindow(window.hwnd, SW_SHOW);
     UpdateWindow(window.hwnd);
     Pump();
@@ -92,28 +98,43 @@ bool Bind()
     return lorva::LoadImageLibraryFrom(folder + L"..\\bin\\image.dll", L"image.dll");
 }
 
-// The child run: open, paint, report the peak private bytes.
+// Private bytes of this process (PagefileUsage: Wine reports PrivateUsage as 0), now and at its peak.
+struct PrivateBytes {
+    double now = 0, peak = 0;
+};
+
+PrivateBytes ReadPrivateBytes()
+{
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof(counters);
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
+    return {static_cast<double>(counters.PagefileUsage), static_cast<double>(counters.PeakPagefileUsage)};
+}
+
+// The child run: show the empty window, then open and paint; prints the private bytes with the empty
+// window painted (the renderer's own start-up included) and the peak after the picture is shown.
 int MeasureMemory(const std::wstring& path, bool gpu)
 {
     Bind();
-    lorva::GetSettings().saveRecent = false;
-    lorva::GetSettings().gpuAccel = gpu;
     lorva::ViewerWindow window;
-    if (!CreateShown(window)) {
+    if (!CreateShown(window, gpu)) {
         return 2;
     }
+    const PrivateBytes empty = ReadPrivateBytes();
     window.OpenPath(path);
     UpdateWindow(window.hwnd);
     Pump();
-    PROCESS_MEMORY_COUNTERS_EX counters{};
-    counters.cb = sizeof(counters);
-    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof(counters));
-    std::printf("%llu\n", static_cast<unsigned long long>(counters.PeakPagefileUsage));
+    std::printf("%.0f %.0f\n", empty.now, ReadPrivateBytes().peak);
     DestroyWindow(window.hwnd);
     return 0;
 }
 
-double ChildPeakRatio(const std::wstring& path, bool gpu)
+struct MemoryRatios {
+    double peak = -1;     // the process's peak / raw
+    double picture = -1;  // (the peak - the empty painted window) / raw
+};
+
+MemoryRatios ChildPeakRatios(const std::wstring& path, bool gpu)
 {
     wchar_t exe[MAX_PATH];
     GetModuleFileNameW(nullptr, exe, MAX_PATH);
@@ -121,7 +142,7 @@ double ChildPeakRatio(const std::wstring& path, bool gpu)
     SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
     HANDLE readEnd = nullptr, writeEnd = nullptr;
     if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) {
-        return -1;
+        return {};
     }
     SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
     STARTUPINFOW startup{};
@@ -133,7 +154,7 @@ double ChildPeakRatio(const std::wstring& path, bool gpu)
     if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info)) {
         CloseHandle(readEnd);
         CloseHandle(writeEnd);
-        return -1;
+        return {};
     }
     CloseHandle(writeEnd);
     std::string text;
@@ -146,8 +167,14 @@ double ChildPeakRatio(const std::wstring& path, bool gpu)
     CloseHandle(info.hProcess);
     CloseHandle(info.hThread);
     CloseHandle(readEnd);
-    const double peak = std::strtod(text.c_str(), nullptr);
-    return peak / (static_cast<double>(kWidth) * kHeight * 4.0);
+    char* rest = nullptr;
+    const double empty = std::strtod(text.c_str(), &rest);
+    const double peak = std::strtod(rest, nullptr);
+    const double raw = static_cast<double>(kWidth) * kHeight * 4.0;
+    if (!(peak > 0)) {
+        return {};
+    }
+    return {peak / raw, (peak - empty) / raw};
 }
 
 void Run(const wchar_t* label, const GUID& container, const wchar_t* extension)
@@ -165,9 +192,8 @@ void Run(const wchar_t* label, const GUID& container, const wchar_t* extension)
     const double decodeFirst = DecodeAlone(first);
     const double decodeSecond = DecodeAlone(second);
 
-    lorva::GetSettings().saveRecent = false;
     lorva::ViewerWindow window;
-    if (!CreateShown(window)) {
+    if (!CreateShown(window, true)) {
         std::printf("%ls: no window\n", label);
         return;
     }
@@ -185,12 +211,13 @@ void Run(const wchar_t* label, const GUID& container, const wchar_t* extension)
     Pump();
     UnregisterClassW(lorva::kViewerWindowClass, GetModuleHandleW(nullptr));
 
-    const double memory = ChildPeakRatio(first, true);
-    const double memoryGdi = ChildPeakRatio(first, false);
+    const MemoryRatios d2d = ChildPeakRatios(first, true);
+    const MemoryRatios gdi = ChildPeakRatios(first, false);
     std::printf("%ls 6000x4000: decode %.0f ms / %.0f ms; open to painted %.0f ms (ratio %.2f); "
-                "next to painted %.0f ms (ratio %.2f); peak private / raw %.2f (gpuAccel 0: %.2f)\n",
+                "next to painted %.0f ms (ratio %.2f)\n"
+                "  peak private / raw: Direct2D %.2f (picture's share %.2f), GDI %.2f (picture's share %.2f)\n",
                 label, decodeFirst * 1000, decodeSecond * 1000, open * 1000, open / decodeFirst, next * 1000,
-                next / decodeSecond, memory, memoryGdi);
+                next / decodeSecond, d2d.peak, d2d.picture, gdi.peak, gdi.picture);
     std::fflush(stdout);
 }
 
