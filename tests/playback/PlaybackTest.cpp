@@ -64,7 +64,10 @@ TEST_F(PlaybackTest, FramesWithoutDelayAdvanceAboutTenTimesASecond)
     // From the moment frame 2 appeared, eight more frames take 800 ms at 100 ms each; a timer of the
     // raw delay (0) would show them within a few tens of milliseconds.
     const ULONGLONG start = GetTickCount64();
-    ASSERT_TRUE(t::PollUntil([&] { return (Position(window) + frames - 2) % frames >= 8; }));
+    ASSERT_TRUE(t::PollUntil([&] {
+        const uint64_t position = Position(window);
+        return position != 0 && (position + frames - 2) % frames >= 8;
+    }));
     const ULONGLONG elapsed = GetTickCount64() - start;
     std::printf("eight frames of delay 0 took %llu ms\n", static_cast<unsigned long long>(elapsed));
     EXPECT_GE(elapsed, 400u);
@@ -153,9 +156,10 @@ TEST_F(PlaybackTest, FrameKeysStopPlaybackAndStepWithWrap)
     }
     EXPECT_EQ(forward, expected);
 
-    while (Position(window) != 1) {
+    for (int i = 0; i < 3 && Position(window) != 1; ++i) {
         Key(window, VK_NEXT);
     }
+    ASSERT_EQ(Position(window), 1u);
     Key(window, VK_PRIOR);
     EXPECT_EQ(t::FrameOfWindow(window), (t::TitleFrame{3, 3}));
     Key(window, VK_PRIOR);
