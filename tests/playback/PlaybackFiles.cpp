@@ -41,6 +41,67 @@ bool WriteGif(const std::wstring& path, const GifSpec& spec)
     return AnimTest::WriteFileBytes(path, bytes);
 }
 
+namespace {
+
+void Put16(std::vector<uint8_t>& out, uint32_t value)
+{
+    out.push_back(static_cast<uint8_t>(value));
+    out.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+void Put32(std::vector<uint8_t>& out, uint32_t value)
+{
+    Put16(out, value & 0xFFFF);
+    Put16(out, value >> 16);
+}
+
+}  // namespace
+
+bool WriteIcon(const std::wstring& path, const std::vector<int>& sides)
+{
+    std::vector<std::vector<uint8_t>> images;
+    for (int side : sides) {
+        if (side < 1 || side > 255) {
+            return false;
+        }
+        const uint32_t n = static_cast<uint32_t>(side);
+        std::vector<uint8_t> bmp;
+        Put32(bmp, 40);
+        Put32(bmp, n);
+        Put32(bmp, n * 2);  // colour rows and mask rows
+        Put16(bmp, 1);
+        Put16(bmp, 32);
+        for (int i = 0; i < 6; ++i) {
+            Put32(bmp, 0);
+        }
+        for (uint32_t i = 0; i < n * n; ++i) {
+            Put32(bmp, 0xFF000000u | (n * 0x010203u));  // opaque, a colour per size
+        }
+        bmp.insert(bmp.end(), static_cast<size_t>((n + 31) / 32 * 4) * n, 0);  // AND mask: all shown
+        images.push_back(std::move(bmp));
+    }
+    std::vector<uint8_t> file;
+    Put16(file, 0);
+    Put16(file, 1);
+    Put16(file, static_cast<uint32_t>(images.size()));
+    uint32_t offset = 6 + 16 * static_cast<uint32_t>(images.size());
+    for (size_t i = 0; i < images.size(); ++i) {
+        file.push_back(static_cast<uint8_t>(sides[i]));
+        file.push_back(static_cast<uint8_t>(sides[i]));
+        file.push_back(0);
+        file.push_back(0);
+        Put16(file, 1);
+        Put16(file, 32);
+        Put32(file, static_cast<uint32_t>(images[i].size()));
+        Put32(file, offset);
+        offset += static_cast<uint32_t>(images[i].size());
+    }
+    for (const std::vector<uint8_t>& image : images) {
+        file.insert(file.end(), image.begin(), image.end());
+    }
+    return AnimTest::WriteFileBytes(path, file);
+}
+
 std::optional<TitleFrame> FrameInTitle(const std::wstring& title)
 {
     const size_t open = title.find(L"  |  [");

@@ -23,6 +23,9 @@ struct GifSpec {
 // Writes the GIF; frame i is filled with one of four colours (i mod 4).
 bool WriteGif(const std::wstring& path, const GifSpec& spec);
 
+// Writes an icon with one square 32-bit picture per side (each below 256), in that order.
+bool WriteIcon(const std::wstring& path, const std::vector<int>& sides);
+
 // The "[k/N]" part of a title: k from 1, N 0 while the count is shown as "...".
 struct TitleFrame {
     uint64_t position = 0;

@@ -16,6 +16,7 @@
 #include "support/TestRegistry.h"
 #include "viewer/StartupRules.h"
 #include "viewer/ViewerWindow.h"
+#include "viewer/ZoomPan.h"
 
 namespace t = lorva::test;
 
@@ -111,6 +112,49 @@ TEST_F(PlaybackWindowTest, PlaybackMessagesAreHandledAlsoWithoutAPicture)
     EXPECT_FALSE(status.animating);
     EXPECT_FALSE(status.streaming);
     EXPECT_EQ(status.frameCount, 0u);
+}
+
+TEST_F(PlaybackWindowTest, FrameStepsThroughIconSizesRefitTheView)
+{
+    // Sizes of one icon are frames but no animation: Space does not play them, the frame keys step
+    // through them with wrap, and a step to another size fits that size to the window.
+    SetWindowPos(window_.hwnd, nullptr, 0, 0, 220, 180, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const std::wstring path = folder_.PathOf(L"sizes.ico");
+    ASSERT_TRUE(t::WriteIcon(path, {16, 200, 48}));
+    ASSERT_TRUE(window_.OpenPath(path));
+    ASSERT_TRUE(window_.Image().IsMultiFrame());
+    ASSERT_FALSE(window_.Image().IsAnimating());
+    EXPECT_FALSE(window_.Playing());
+    SendMessageW(window_.hwnd, WM_CHAR, L' ', 0);
+    EXPECT_FALSE(window_.Playing());
+
+    const auto expectFitted = [&](const char* step) {
+        SCOPED_TRACE(step);
+        lorva::ZoomPanState expected;
+        const lorva::ImageExtent extent{window_.Image().DibWidth(), window_.Image().DibHeight()};
+        expected.ApplyFitZoom(window_.GetViewRect(), extent, lorva::ZoomSettings{});
+        EXPECT_DOUBLE_EQ(window_.View().zoom, expected.zoom);
+        wchar_t title[256] = {};
+        GetWindowTextW(window_.hwnd, title, 256);
+        const std::wstring size = std::to_wstring(extent.width) + L" x " + std::to_wstring(extent.height);
+        EXPECT_NE(std::wstring(title).find(L"  |  [" + std::to_wstring(window_.Image().CurrentFrame() + 1) +
+                                           L"/3]  |  " + size),
+                  std::wstring::npos)
+            << testing::PrintToString(std::wstring(title));
+    };
+    std::vector<int32_t> widths = {window_.Image().DibWidth()};
+    expectFitted("opened");
+    for (int i = 0; i < 3; ++i) {
+        Key(VK_NEXT);
+        widths.push_back(window_.Image().DibWidth());
+        expectFitted("next");
+    }
+    EXPECT_EQ(widths.front(), widths.back()) << "three steps forward come round";
+    EXPECT_NE(widths[0], widths[1]);
+    Key(VK_PRIOR);
+    EXPECT_EQ(window_.Image().DibWidth(), widths[2]);
+    expectFitted("previous");
+    EXPECT_FALSE(window_.Playing());
 }
 
 TEST_F(PlaybackWindowTest, LoopCountTwoStopsAfterTwoPassesAndSpaceRestartsTheStream)
