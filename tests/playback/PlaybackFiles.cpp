@@ -8,28 +8,28 @@
 
 namespace lorva::test {
 
-bool WriteGif(const std::wstring& path, const GifSpec& spec)
+bool WriteGif(const std::wstring& path, const GifShape& shape)
 {
     const std::vector<uint8_t> palette = {200, 30, 30, 30, 200, 30, 30, 30, 200, 220, 220, 220};
     std::vector<AnimTest::GifFrame> frames;
-    frames.reserve(static_cast<size_t>(spec.frames));
-    for (int i = 0; i < spec.frames; ++i) {
+    frames.reserve(static_cast<size_t>(shape.frames));
+    for (int i = 0; i < shape.frames; ++i) {
         AnimTest::GifFrame frame;
-        frame.width = static_cast<uint16_t>(spec.side);
-        frame.height = static_cast<uint16_t>(spec.side);
-        frame.indices.assign(static_cast<size_t>(spec.side) * spec.side, static_cast<uint8_t>(i % 4));
-        frame.delayCs = spec.delayCs;
+        frame.width = static_cast<uint16_t>(shape.side);
+        frame.height = static_cast<uint16_t>(shape.side);
+        frame.indices.assign(static_cast<size_t>(shape.side) * shape.side, static_cast<uint8_t>(i % 4));
+        frame.delayCs = shape.delayCs;
         frame.disposal = 1;
         frames.push_back(std::move(frame));
     }
-    AnimTest::Bytes bytes = AnimTest::MakeGif(static_cast<uint16_t>(spec.side),
-                                              static_cast<uint16_t>(spec.side), palette, frames, spec.loops);
-    if (spec.commentBytes > 0) {
+    AnimTest::Bytes bytes = AnimTest::MakeGif(static_cast<uint16_t>(shape.side),
+                                              static_cast<uint16_t>(shape.side), palette, frames, shape.loops);
+    if (shape.commentBytes > 0) {
         // After the header (13 bytes) and the global colour table of 256 entries.
         const size_t headerAndTable = 13 + 768;
         AnimTest::Bytes comment = {0x21, 0xFE};
-        comment.reserve(static_cast<size_t>(spec.commentBytes + spec.commentBytes / 255 + 4));
-        for (uint64_t left = spec.commentBytes; left > 0;) {
+        comment.reserve(static_cast<size_t>(shape.commentBytes + shape.commentBytes / 255 + 4));
+        for (uint64_t left = shape.commentBytes; left > 0;) {
             const uint8_t block = static_cast<uint8_t>(left < 255 ? left : 255);
             comment.push_back(block);
             comment.insert(comment.end(), block, static_cast<uint8_t>('c'));

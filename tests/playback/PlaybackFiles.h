@@ -12,7 +12,7 @@
 
 namespace lorva::test {
 
-struct GifSpec {
+struct GifShape {
     int frames = 2;
     int side = 4;           // square frames of side x side pixels
     uint16_t delayCs = 0;   // every frame's delay, hundredths of a second
@@ -21,7 +21,7 @@ struct GifSpec {
 };
 
 // Writes the GIF; frame i is filled with one of four colours (i mod 4).
-bool WriteGif(const std::wstring& path, const GifSpec& spec);
+bool WriteGif(const std::wstring& path, const GifShape& shape);
 
 // Writes an icon with one square 32-bit picture per side (each below 256), in that order.
 bool WriteIcon(const std::wstring& path, const std::vector<int>& sides);

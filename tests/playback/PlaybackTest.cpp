@@ -29,10 +29,10 @@ protected:
     }
 
     // Writes the GIF and opens it; null when the viewer did not come up.
-    HWND Play(const std::wstring& name, const t::GifSpec& spec)
+    HWND Play(const std::wstring& name, const t::GifShape& shape)
     {
         const std::wstring path = folder_.PathOf(name);
-        if (!t::WriteGif(path, spec) || !viewer_.Start(L"\"" + path + L"\"")) {
+        if (!t::WriteGif(path, shape) || !viewer_.Start(L"\"" + path + L"\"")) {
             return nullptr;
         }
         return viewer_.WaitForWindow();
