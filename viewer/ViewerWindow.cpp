@@ -140,10 +140,9 @@ bool ViewerWindow::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
         result = 0;
         return true;
     default:
-        // Later: WM_CONTEXTMENU and WM_INITMENUPOPUP (menus),
-        // WM_NCLBUTTONDBLCLK on the menu bar (borderless mode), keys, mouse and drops (input),
-        // WM_PRINTCLIENT (rendering), 0xBB10/0xBB11 (toolbar), 0xBB20 (thumbnails), 0xBB22/0xBB23
-        // (screen tools), and the dark menu bar's filter before DefProc.
+        // Later: WM_CONTEXTMENU and WM_INITMENUPOPUP (menus), WM_NCLBUTTONDBLCLK on the menu bar
+        // (borderless mode), 0xBB10/0xBB11 (toolbar), 0xBB20 (thumbnails), 0xBB22/0xBB23 (screen
+        // tools), and the dark menu bar's filter before DefProc.
         return false;
     }
 }
