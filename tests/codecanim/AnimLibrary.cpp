@@ -45,4 +45,12 @@ std::vector<Frame> ReadAll(void* handle, const Info& info, size_t limit)
     return frames;
 }
 
+std::vector<Frame> DecodeMemory(const std::vector<uint8_t>& file, Info* info)
+{
+    *info = {};
+    AnimHandle h{Api().openMemory(file.data(), uint32_t(file.size()), info)};
+    if (!h.h) return {};
+    return ReadAll(h.h, *info);
+}
+
 }  // namespace AnimTest

@@ -38,6 +38,9 @@ struct Frame {
 // Every frame the handle yields until the end (at most `limit`), starting where the handle stands.
 std::vector<Frame> ReadAll(void* handle, const Info& info, size_t limit = 100000);
 
+// Every frame of a file in memory, with its info; no frames when the library refuses it.
+std::vector<Frame> DecodeMemory(const std::vector<uint8_t>& file, Info* info);
+
 // Closes an animation handle at scope end.
 struct AnimHandle {
     void* h = nullptr;

@@ -47,14 +47,6 @@ ApngFrame Fr(uint32_t x, uint32_t w, Bytes rgba, uint8_t dispose, uint8_t blend,
     return f;
 }
 
-std::vector<Frame> Decode(const Bytes& file, Info* info)
-{
-    *info = {};
-    AnimHandle h{Api().openMemory(file.data(), uint32_t(file.size()), info)};
-    if (!h.h) return {};
-    return ReadAll(h.h, *info);
-}
-
 bool Opens(const Bytes& file)
 {
     Info info{};
@@ -82,7 +74,7 @@ TEST_P(ApngBlendDispose, GoldenSequence)
                                 Fr(0, 1, Pixels({kNone}), 0, 1)},
                                0);
     Info info;
-    const std::vector<Frame> frames = Decode(png, &info);
+    const std::vector<Frame> frames = DecodeMemory(png, &info);
     EXPECT_EQ(info.width, 2u);
     EXPECT_EQ(info.frameCount, 3u);
     ASSERT_EQ(frames.size(), 3u);
@@ -103,7 +95,7 @@ TEST(ApngAnim, FirstFrameDisposePreviousActsAsBackground)
 {
     const Bytes png = MakeApng(2, 1, {Fr(0, 2, Pixels({kRed, kGreen}), 2, 0), Fr(1, 1, Pixels({kNone}), 0, 1)}, 0);
     Info info;
-    const std::vector<Frame> frames = Decode(png, &info);
+    const std::vector<Frame> frames = DecodeMemory(png, &info);
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[1].bgra, Canvas({kNone, kNone}));
 }
@@ -120,7 +112,7 @@ TEST(ApngAnim, DefaultImageWithoutFrameControlIsNotAFrame)
     png.Fdat(3, Deflate(Pixels({kHalfBlue}), 1, 1));
     png.Iend();
     Info info;
-    const std::vector<Frame> frames = Decode(png.bytes(), &info);
+    const std::vector<Frame> frames = DecodeMemory(png.bytes(), &info);
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[0].bgra, Canvas({kGreen}));
     EXPECT_EQ(frames[0].delayMs, 100);  // 1/10 s
@@ -135,7 +127,7 @@ TEST(ApngAnim, DelaysAndLoopCount)
                                 Fr(0, 1, Pixels({kRed}), 0, 0, 250, 1000)},
                                3);
     Info info;
-    const std::vector<Frame> frames = Decode(png, &info);
+    const std::vector<Frame> frames = DecodeMemory(png, &info);
     EXPECT_EQ(info.loopCount, 3u);
     ASSERT_EQ(frames.size(), 3u);
     EXPECT_EQ(frames[0].delayMs, 0);
@@ -156,7 +148,7 @@ TEST(ApngAnim, PaletteFramesWithTransparency)
     png.Fdat(2, Deflate({1, 0}, 2, 1, 1));  // index 1 is fully transparent: over keeps the red
     png.Iend();
     Info info;
-    const std::vector<Frame> frames = Decode(png.bytes(), &info);
+    const std::vector<Frame> frames = DecodeMemory(png.bytes(), &info);
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[0].bgra, Canvas({kRed, kRed}));
     EXPECT_EQ(frames[1].bgra, Canvas({kRed, kRed}));
@@ -223,7 +215,7 @@ TEST(ApngAnim, BrokenFramesEndTheAnimation)
         Bytes bytes = png.bytes();
         if (c.badCrc) bytes[bytes.size() - 13] ^= 0xFF;  // last byte of the fdAT's CRC
         Info info;
-        const std::vector<Frame> frames = Decode(bytes, &info);
+        const std::vector<Frame> frames = DecodeMemory(bytes, &info);
         EXPECT_EQ(frames.size(), 1u) << c.what;
     }
     // Truncations anywhere never give more frames than there are.
@@ -231,7 +223,9 @@ TEST(ApngAnim, BrokenFramesEndTheAnimation)
     for (size_t cut = 0; cut < png.size(); ++cut) {
         Info info{};
         AnimHandle h{Api().openMemory(png.data(), uint32_t(cut), &info)};
-        if (h.h) EXPECT_LE(ReadAll(h.h, info).size(), 2u);
+        if (h.h) {
+            EXPECT_LE(ReadAll(h.h, info).size(), 2u);
+        }
     }
 }
 
@@ -258,7 +252,7 @@ TEST(ApngAnim, ResetCanvasShortAndFileMode)
         EXPECT_EQ(again[0].bgra, first[0].bgra);
         EXPECT_EQ(again[1].bgra, first[1].bgra);
         Info memInfo;
-        const std::vector<Frame> mem = Decode(png, &memInfo);
+        const std::vector<Frame> mem = DecodeMemory(png, &memInfo);
         ASSERT_EQ(mem.size(), 2u);
         EXPECT_EQ(mem[1].bgra, first[1].bgra);
     }

@@ -40,14 +40,6 @@ GifFrame Fr(uint16_t x, uint16_t w, std::vector<uint8_t> indices, int disposal, 
     return f;
 }
 
-std::vector<Frame> DecodeMemory(const Bytes& file, Info* info)
-{
-    *info = {};
-    AnimHandle h{Api().openMemory(file.data(), uint32_t(file.size()), info)};
-    if (!h.h) return {};
-    return ReadAll(h.h, *info);
-}
-
 }  // namespace
 
 struct DisposalCase {
@@ -247,7 +239,9 @@ TEST(GifAnim, DamagedFilesFailCleanly)
         const size_t got = ReadAll(h.h, info).size();
         EXPECT_LE(got, 3u);
         // Rewinding a damaged file gives the same frames again.
-        if (Api().reset(h.h)) EXPECT_EQ(ReadAll(h.h, info).size(), got);
+        if (Api().reset(h.h)) {
+            EXPECT_EQ(ReadAll(h.h, info).size(), got);
+        }
     }
     // Not a GIF at all, and null arguments.
     const uint8_t junk[] = "GIF88a not really";

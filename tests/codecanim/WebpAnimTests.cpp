@@ -88,7 +88,9 @@ TEST(WebpAnim, FramesDelaysLoopsAndReset)
         EXPECT_EQ(canvas, Bytes(24, 0xAB));
         Api().close(h.h);
         h.h = nullptr;
-        if (mode == 1) EXPECT_TRUE(DeleteFileW(path.c_str()));
+        if (mode == 1) {
+            EXPECT_TRUE(DeleteFileW(path.c_str()));
+        }
     }
 }
 
