@@ -1,6 +1,7 @@
 #!/bin/bash
 # Builds everything and runs all tests under Wine (one virtual display and one persistent wineserver
 # for the whole run). Exits non-zero on any failure. Extra arguments go to ctest (for example -R name).
+# LORVA_TEST_JOBS sets how many suites run at once (default: the number of cores).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export LORVA_BUILD_DIR=${LORVA_BUILD_DIR:-$root/build}
@@ -34,5 +35,5 @@ fi
 wineserver -p </dev/null >/dev/null 2>&1
 wine cmd /c exit 0 </dev/null >/dev/null 2>&1 || true
 
-jobs=$(nproc)
+jobs=${LORVA_TEST_JOBS:-$(nproc)}
 ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
