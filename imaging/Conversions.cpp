@@ -7,7 +7,7 @@
 
 #include "framework/vesk/FileNameFind.h"
 #include "framework/vesk/WideFormat.h"
-#include "imaging/ComPtr.h"
+#include "framework/platform/ComPtr.h"
 #include "imaging/ImageLibrary.h"
 
 namespace lorva {

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "imaging/ComPtr.h"
+#include "framework/platform/ComPtr.h"
 #include "imaging/ExtensionPredicates.h"
 #include "imaging/ImageLibBitmaps.h"
 #include "imaging/ImageLibrary.h"

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "imaging/ComPtr.h"
+#include "framework/platform/ComPtr.h"
 
 namespace lorva {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "imaging/ComPtr.h"
+#include "framework/platform/ComPtr.h"
 #include "imaging/CurrentImage.h"
 #include "framework/vesk/WideFormat.h"
 #include "imaging/ImageLibrary.h"

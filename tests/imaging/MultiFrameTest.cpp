@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Fixtures.h"
-#include "imaging/ComPtr.h"
+#include "framework/platform/ComPtr.h"
 #include "imaging/ImageLibrary.h"
 #include "imaging/MultiFrameDecoders.h"
 #include "imaging/WicDecode.h"

@@ -2,7 +2,7 @@
 
 #include "Fixtures.h"
 #include "WicDoubles.h"
-#include "imaging/ComPtr.h"
+#include "framework/platform/ComPtr.h"
 #include "imaging/ImageLibrary.h"
 #include "imaging/WicDecode.h"
 
