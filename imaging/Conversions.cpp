@@ -5,6 +5,7 @@
 #include <vector>
 #include <windows.h>
 
+#include "framework/text/CaseInsensitive.h"
 #include "framework/vesk/FileNameFind.h"
 #include "framework/vesk/WideFormat.h"
 #include "framework/platform/ComPtr.h"
@@ -200,7 +201,7 @@ int32_t ConvertSvgFolderToPng(const std::wstring& sourceFolder, const std::wstri
             const wchar_t* name = find.GetFileName();
             if (name && !find.MatchesMask(FILE_ATTRIBUTE_DIRECTORY)) {
                 const wchar_t* extension = PathFindExtensionW(name);
-                if (extension && lstrcmpiW(extension, L".svg") == 0)
+                if (extension && EqualsIgnoringCase(extension, L".svg"))
                     files.push_back(folder + name);
             }
             have = more;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "framework/text/CaseInsensitive.h"
 #include "framework/text/FormatPlaceholders.h"
 #include "framework/text/IniText.h"
 #include "framework/text/LanguageFileName.h"
@@ -29,18 +30,6 @@ std::wstring WithTrailingSeparator(std::wstring folder)
         folder.push_back(L'\\');
     }
     return folder;
-}
-
-bool LessIgnoreCase(const std::wstring& a, const std::wstring& b)
-{
-    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
-           CSTR_LESS_THAN;
-}
-
-bool EqualIgnoreCase(const std::wstring& a, const std::wstring& b)
-{
-    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
-           CSTR_EQUAL;
 }
 
 // Owns a find handle from FindFirstFileW.
@@ -189,14 +178,14 @@ std::vector<LanguageInfo> ListLanguages(const std::wstring& folder)
                 continue;
             }
             bool listed = std::any_of(languages.begin(), languages.end(),
-                                      [&](const LanguageInfo& info) { return EqualIgnoreCase(info.file, normalized); });
+                                      [&](const LanguageInfo& info) { return EqualsIgnoringCase(info.file, normalized); });
             if (!listed) {
                 languages.push_back(LanguageInfo{normalized, source.displayName});
             }
         }
     }
     std::stable_sort(languages.begin(), languages.end(),
-                     [](const LanguageInfo& a, const LanguageInfo& b) { return LessIgnoreCase(a.file, b.file); });
+                     [](const LanguageInfo& a, const LanguageInfo& b) { return CompareIgnoringCase(a.file, b.file) < 0; });
     return languages;
 }
 
