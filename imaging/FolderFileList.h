@@ -41,7 +41,7 @@ using FolderEntryVisitor = std::function<void(const wchar_t* name, bool isDirect
 // matches nothing or cannot be searched.
 using FolderEnumerator = std::function<void(const std::wstring& pattern, const FolderEntryVisitor& visit)>;
 
-// The system's folder search (FindFirstFileExW / FindNextFileW).
+// The system's folder search through the one FileNameFind (framework/vesk).
 void EnumerateFolderEntries(const std::wstring& pattern, const FolderEntryVisitor& visit);
 
 class FolderFileList {

@@ -9,6 +9,7 @@
 #include "framework/text/FormatPlaceholders.h"
 #include "framework/text/IniText.h"
 #include "framework/text/LanguageFileName.h"
+#include "framework/vesk/FileNameFind.h"
 
 namespace lorva {
 namespace {
@@ -32,40 +33,19 @@ std::wstring WithTrailingSeparator(std::wstring folder)
     return folder;
 }
 
-// Owns a find handle from FindFirstFileW.
-class FindHandle {
-public:
-    explicit FindHandle(HANDLE handle) : handle_(handle) {}
-    ~FindHandle()
-    {
-        if (handle_ != INVALID_HANDLE_VALUE) {
-            FindClose(handle_);
-        }
-    }
-    FindHandle(const FindHandle&) = delete;
-    FindHandle& operator=(const FindHandle&) = delete;
-    HANDLE Get() const { return handle_; }
-    bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE handle_;
-};
-
 // The file names matching "*.ini" in folder, directories left out.
 std::vector<std::wstring> ListIniFiles(const std::wstring& folder)
 {
     std::vector<std::wstring> names;
-    WIN32_FIND_DATAW data;
-    std::wstring pattern = folder + L"*.ini";
-    FindHandle find(FindFirstFileW(pattern.c_str(), &data));
-    if (!find.Valid()) {
-        return names;
-    }
-    do {
-        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-            names.emplace_back(data.cFileName);
+    FileNameFind find;
+    bool more = find.FindFile((folder + L"*.ini").c_str());
+    while (more) {
+        more = find.FindNextFile();
+        const wchar_t* name = find.GetFileName();
+        if (name && !find.MatchesMask(FILE_ATTRIBUTE_DIRECTORY)) {
+            names.emplace_back(name);
         }
-    } while (FindNextFileW(find.Get(), &data));
+    }
     return names;
 }
 
