@@ -10,6 +10,7 @@
 #include "framework/vesk/WideFormat.h"
 #include "framework/platform/ComPtr.h"
 #include "imaging/ImageLibrary.h"
+#include "imaging/SvgHandleOwner.h"
 
 namespace lorva {
 
@@ -118,16 +119,11 @@ bool ConvertSvgToPng(const std::wstring& svgPath, const std::wstring& outPath, i
         return false;
     }
     SvgSize size{};
-    SvgHandle* svg = api.img_svg_load_file(svgPath.c_str(), &size);
+    const SvgHandleOwner svg(api.img_svg_load_file(svgPath.c_str(), &size), api.img_svg_close);
     if (!svg) {
         SetError(error, kSvgFailed);
         return false;
     }
-    struct SvgCloser {
-        SvgHandle* handle;
-        ImgSvgCloseFn close;
-        ~SvgCloser() { close(handle); }
-    } closer{svg, api.img_svg_close};
 
     auto ownSide = [](float side) -> UINT {
         if (!(side > 0.0f))
@@ -177,7 +173,7 @@ bool ConvertSvgToPng(const std::wstring& svgPath, const std::wstring& outPath, i
             }
         }
     }
-    api.img_svg_render(bitmap.Get(), svg, 1.0f);
+    api.img_svg_render(bitmap.Get(), svg.Get(), 1.0f);
     return EncodeWicBitmapToFile(bitmap.Get(), outPath, GUID_ContainerFormatPng, error);
 }
 
