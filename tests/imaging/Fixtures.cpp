@@ -287,6 +287,18 @@ void BindNone()
     lorva::LoadImageLibraryFrom(TestFolder() + L"no_such_library.dll", nullptr);
 }
 
+bool BindBuiltLibrary()
+{
+    lorva::UnloadImageLibrary();
+    g_double = nullptr;
+    wchar_t full[MAX_PATH] = {};
+    if (!GetFullPathNameW((TestFolder() + L"..\\bin\\image.dll").c_str(), MAX_PATH, full, nullptr) ||
+        GetFileAttributesW(full) == INVALID_FILE_ATTRIBUTES)
+        return false;
+    lorva::LoadImageLibraryFrom(full, nullptr);
+    return GetModuleHandleW(full) != nullptr;
+}
+
 void ConfigureDouble(const DoubleScript& script)
 {
     if (auto fn = reinterpret_cast<DoubleConfigureFn>(

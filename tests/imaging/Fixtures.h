@@ -60,6 +60,9 @@ std::wstring TestFolder();   // the folder of the test executable, with its trai
 bool BindDouble(const wchar_t* dllName);
 // Binds no library at all (the shared factory and the apartment still exist).
 void BindNone();
+// Binds the codec library the build made (bin\image.dll), the way the viewer binds it. False when it is
+// not there; the build always makes it, so a test that needs it fails then.
+bool BindBuiltLibrary();
 void ConfigureDouble(const DoubleScript& script);
 std::string DoubleCalls();
 DoubleCounters DoubleCount();

@@ -47,14 +47,8 @@ bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000)
 
 TEST(StreamedGifTest, LongGifStreamsCountsAndWraps)
 {
-    wchar_t full[MAX_PATH] = {};
-    if (!GetFullPathNameW((fixtures::TestFolder() + L"..\\bin\\image.dll").c_str(), MAX_PATH, full, nullptr) ||
-        GetFileAttributesW(full) == INVALID_FILE_ATTRIBUTES)
-        GTEST_SKIP() << "image.dll not built";
-    UnloadImageLibrary();
-    LoadImageLibraryFrom(full, nullptr);
-    if (!ImageLib().HasAnimationFile())
-        GTEST_SKIP() << "this image.dll has no animation decoder";
+    ASSERT_TRUE(fixtures::BindBuiltLibrary()) << "bin\\image.dll is missing";
+    ASSERT_TRUE(ImageLib().HasAnimationFile()) << "image.dll without its animation decoder";
     CurrentImage::StartGdiplus();
 
     const int count = 2100;
