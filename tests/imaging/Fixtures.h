@@ -1,5 +1,6 @@
 // Fixtures the imaging tests make themselves: pictures encoded through WIC, GIF and icon files written
-// byte by byte, a temporary folder, and the binding of the codec library (the test double or none).
+// byte by byte (through the tests' one GIF and icon writers in tests/support), a temporary folder, and
+// the binding of the codec library (the test double, the built one or none).
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <wincodec.h>
 
 #include "ImageLibraryDouble.h"
+#include "support/GifWriter.h"
 
 namespace fixtures {
 
@@ -24,17 +26,11 @@ Picture Solid(uint32_t width, uint32_t height, uint8_t b, uint8_t g, uint8_t r, 
 // Encodes pages with the WIC encoder of `container` (PNG, BMP, JPEG, TIFF, GIF); empty on failure.
 std::vector<uint8_t> EncodeWic(const GUID& container, const std::vector<Picture>& pages);
 
-// GIF written by hand with a four-colour global palette: 0 red, 1 green, 2 blue, 3 white.
-struct GifFrame {
-    uint16_t left = 0, top = 0, width = 1, height = 1;
-    std::vector<uint8_t> indices;   // width × height palette indices
-    int delay = -1;                 // hundredths of a second; -1 writes no graphic control extension
-    int disposal = 0;
-    int transparentIndex = -1;
-};
+// A GIF with the four-colour global palette 0 red, 1 green, 2 blue, 3 white, looping forever.
+using GifFrame = lorva::test::GifFrame;
 std::vector<uint8_t> MakeGif(uint16_t width, uint16_t height, const std::vector<GifFrame>& frames);
 
-// Icon written by hand; each entry holds a 32-bit BMP picture or the PNG bytes of the picture.
+// An icon whose entries hold each picture as a 32-bit BMP or as the PNG that WIC encodes of it.
 struct IconEntry {
     Picture picture;
     bool png = false;
