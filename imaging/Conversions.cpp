@@ -10,7 +10,7 @@
 #include "framework/vesk/WideFormat.h"
 #include "framework/platform/ComPtr.h"
 #include "imaging/ImageLibrary.h"
-#include "imaging/SvgHandleOwner.h"
+#include "imaging/LibraryHandle.h"
 
 namespace lorva {
 

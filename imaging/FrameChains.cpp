@@ -6,7 +6,7 @@
 #include "imaging/ExtensionPredicates.h"
 #include "imaging/ImageLibBitmaps.h"
 #include "imaging/ImageLibrary.h"
-#include "imaging/SvgHandleOwner.h"
+#include "imaging/LibraryHandle.h"
 #include "imaging/MultiFrameDecoders.h"
 #include "imaging/WicDecode.h"
 

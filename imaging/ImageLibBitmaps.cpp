@@ -7,7 +7,7 @@
 #include "imaging/GdiplusBitmaps.h"
 #include "imaging/ImageLibrary.h"
 #include "imaging/PixelMath.h"
-#include "imaging/SvgHandleOwner.h"
+#include "imaging/LibraryHandle.h"
 
 namespace lorva {
 

@@ -42,25 +42,23 @@ inline size_t RewriteLengthModifiers(const wchar_t* format, wchar_t* out, size_t
             put(*p++);
             continue;
         }
-        while (isFlag(*p)) {
-            put(*p++);
-        }
-        if (*p == L'*') {
-            put(*p++);
-        } else {
+        // A width or a precision: "*" or digits.
+        auto copyCount = [&] {
+            if (*p == L'*') {
+                put(*p++);
+                return;
+            }
             while (isDigit(*p)) {
                 put(*p++);
             }
+        };
+        while (isFlag(*p)) {
+            put(*p++);
         }
+        copyCount();
         if (*p == L'.') {
             put(*p++);
-            if (*p == L'*') {
-                put(*p++);
-            } else {
-                while (isDigit(*p)) {
-                    put(*p++);
-                }
-            }
+            copyCount();
         }
         if (*p == L'z' || *p == L't') {
             put(L'I');
