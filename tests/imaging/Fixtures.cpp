@@ -4,10 +4,8 @@
 
 #include "framework/platform/ComPtr.h"
 #include "imaging/CurrentImage.h"
-#include "framework/vesk/WideFormat.h"
 #include "imaging/ImageLibrary.h"
 #include "support/IcoWriter.h"
-#include "support/TempFolder.h"
 
 using lorva::ComPtr;
 
@@ -104,31 +102,6 @@ std::vector<uint8_t> MakeIco(const std::vector<IconEntry>& entries)
         images.push_back(std::move(image));
     }
     return lorva::test::MakeIco(images);
-}
-
-TempDir::TempDir()
-{
-    wchar_t base[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, base);
-    static int counter = 0;
-    wchar_t name[64] = {};
-    Vesk::FormatW(name, 64, L"lorva_imaging_%lu_%d", GetCurrentProcessId(), ++counter);
-    dir_ = std::wstring(base) + name;
-    CreateDirectoryW(dir_.c_str(), nullptr);
-}
-
-TempDir::~TempDir()
-{
-    WIN32_FIND_DATAW data{};
-    HANDLE find = FindFirstFileW((dir_ + L"\\*").c_str(), &data);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                DeleteFileW((dir_ + L"\\" + data.cFileName).c_str());
-        } while (FindNextFileW(find, &data));
-        FindClose(find);
-    }
-    RemoveDirectoryW(dir_.c_str());
 }
 
 std::wstring TempDir::Write(const std::wstring& name, const std::vector<uint8_t>& bytes) const

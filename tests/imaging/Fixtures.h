@@ -11,6 +11,7 @@
 
 #include "ImageLibraryDouble.h"
 #include "support/GifWriter.h"
+#include "support/TempFolder.h"
 
 namespace fixtures {
 
@@ -37,16 +38,12 @@ struct IconEntry {
 };
 std::vector<uint8_t> MakeIco(const std::vector<IconEntry>& entries);
 
-class TempDir {
+// The tests' temporary folder (tests/support) with the names the imaging tests use.
+class TempDir : public lorva::test::TempFolder {
 public:
-    TempDir();
-    ~TempDir();
-    std::wstring Path(const std::wstring& name) const { return dir_ + L"\\" + name; }
+    std::wstring Path(const std::wstring& name) const { return PathOf(name); }
     std::wstring Write(const std::wstring& name, const std::vector<uint8_t>& bytes) const;
-    const std::wstring& Dir() const { return dir_; }
-
-private:
-    std::wstring dir_;
+    const std::wstring& Dir() const { return TempFolder::Path(); }
 };
 
 std::wstring TestFolder();   // the folder of the test executable, with its trailing backslash
