@@ -1,7 +1,7 @@
 // Program entry point of Lorva.exe.
 #include <windows.h>
 
-#include "viewer/Startup.h"
+#include "viewer/Program.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
 {

@@ -1,4 +1,4 @@
-#include "viewer/ZoomPan.h"
+#include "viewer/input/ZoomPan.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The playback rules: the delay rule, the end of a pass over a frame list and over a stream, whether
 // resuming rewinds, and the messages of a refused step back.
-#include "viewer/AnimationRules.h"
+#include "viewer/playback/AnimationRules.h"
 
 #include <gtest/gtest.h>
 

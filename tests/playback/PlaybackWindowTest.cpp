@@ -14,9 +14,9 @@
 #include "imaging/ImageLibrary.h"
 #include "support/TempFolder.h"
 #include "support/TestRegistry.h"
-#include "viewer/StartupRules.h"
-#include "viewer/ViewerWindow.h"
-#include "viewer/ZoomPan.h"
+#include "viewer/startup/StartupRules.h"
+#include "viewer/window/ViewerWindow.h"
+#include "viewer/input/ZoomPan.h"
 
 namespace t = lorva::test;
 

@@ -1,4 +1,4 @@
-#include "viewer/RenderDecisions.h"
+#include "viewer/render/RenderDecisions.h"
 
 #include <gtest/gtest.h>
 

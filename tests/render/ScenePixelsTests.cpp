@@ -1,8 +1,8 @@
 // Both paint paths draw the same scene into a 32-bit memory bitmap that the test reads back: the
 // checkerboard under a transparent picture aligned to its corner, and nearest-neighbour scaling.
-#include "viewer/D2DRenderer.h"
-#include "viewer/GdiRenderer.h"
-#include "viewer/RenderDecisions.h"
+#include "viewer/render/D2DRenderer.h"
+#include "viewer/render/GdiRenderer.h"
+#include "viewer/render/RenderDecisions.h"
 
 #include <gtest/gtest.h>
 

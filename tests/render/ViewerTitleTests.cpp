@@ -1,4 +1,4 @@
-#include "viewer/ViewerTitle.h"
+#include "viewer/title/ViewerTitle.h"
 
 #include <gtest/gtest.h>
 
@@ -105,7 +105,7 @@ TEST(ViewerTitle, ArchiveErrorNamesTheReason)
 }  // namespace
 }  // namespace lorva
 
-#include "viewer/RecentFiles.h"
+#include "viewer/navigation/RecentFiles.h"
 
 namespace lorva {
 namespace {

@@ -1,6 +1,6 @@
 // The Direct2D window target on a plain window of this process: the picture is uploaded once per
 // generation, and a picture it cannot take is left to GDI.
-#include "viewer/D2DRenderer.h"
+#include "viewer/render/D2DRenderer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The viewer window created in this process: its class, the message map's fixed answers, the
 // hand-over receiver and what creation and destruction do with the settings.
-#include "viewer/ViewerWindow.h"
+#include "viewer/window/ViewerWindow.h"
 
 #include <gtest/gtest.h>
 
 #include "framework/settings/Settings.h"
 #include "support/TempFolder.h"
 #include "support/TestRegistry.h"
-#include "viewer/StartupRules.h"
+#include "viewer/startup/StartupRules.h"
 
 namespace t = lorva::test;
 

@@ -1,4 +1,4 @@
-#include "viewer/WindowPlacement.h"
+#include "viewer/startup/WindowPlacement.h"
 
 #include <gtest/gtest.h>
 

@@ -19,9 +19,9 @@
 #include "imaging/CurrentImage.h"
 #include "imaging/ImageLibrary.h"
 #include "support/TempFolder.h"
-#include "viewer/CommandIds.h"
-#include "viewer/StartupRules.h"
-#include "viewer/ViewerWindow.h"
+#include "viewer/commands/CommandIds.h"
+#include "viewer/startup/StartupRules.h"
+#include "viewer/window/ViewerWindow.h"
 
 namespace t = lorva::test;
 

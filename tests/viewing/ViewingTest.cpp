@@ -10,8 +10,8 @@
 #include "support/LorvaProcess.h"
 #include "support/TempFolder.h"
 #include "support/TestRegistry.h"
-#include "viewer/CommandIds.h"
-#include "viewer/ZoomPan.h"
+#include "viewer/commands/CommandIds.h"
+#include "viewer/input/ZoomPan.h"
 
 namespace t = lorva::test;
 

@@ -1,17 +1,17 @@
 // The viewer window's picture: opening a path into a folder list, loading and stepping through it,
 // the recent files, drops, the title, painting through Direct2D or GDI, and the keyboard and mouse
 // input that zooms, pans and navigates.
-#include "viewer/ViewerWindow.h"
+#include "viewer/window/ViewerWindow.h"
 
 #include <shellapi.h>
 
 #include "framework/settings/Settings.h"
-#include "viewer/CommandIds.h"
-#include "viewer/KeyCommands.h"
-#include "viewer/PointerInput.h"
-#include "viewer/RecentFiles.h"
-#include "viewer/RenderDecisions.h"
-#include "viewer/ViewerTitle.h"
+#include "viewer/commands/CommandIds.h"
+#include "viewer/input/KeyCommands.h"
+#include "viewer/input/PointerInput.h"
+#include "viewer/navigation/RecentFiles.h"
+#include "viewer/render/RenderDecisions.h"
+#include "viewer/title/ViewerTitle.h"
 
 namespace lorva {
 namespace {

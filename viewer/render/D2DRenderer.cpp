@@ -1,8 +1,8 @@
 // Direct2D painting of the viewer's client area (see D2DRenderer.h).
-#include "viewer/D2DRenderer.h"
+#include "viewer/render/D2DRenderer.h"
 
 #include "imaging/CurrentImage.h"
-#include "viewer/RenderDecisions.h"
+#include "viewer/render/RenderDecisions.h"
 
 namespace lorva {
 namespace {

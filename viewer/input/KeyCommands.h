@@ -7,7 +7,7 @@
 // mode Enter commits and Esc cancels the crop, and nothing else is handled.
 #pragma once
 
-#include "viewer/CommandIds.h"
+#include "viewer/commands/CommandIds.h"
 
 #include <cstdint>
 #include <span>

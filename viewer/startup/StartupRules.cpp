@@ -1,4 +1,4 @@
-#include "viewer/StartupRules.h"
+#include "viewer/startup/StartupRules.h"
 
 #include "framework/settings/Settings.h"
 

@@ -1,4 +1,4 @@
-#include "viewer/KeyCommands.h"
+#include "viewer/input/KeyCommands.h"
 
 #include <windows.h>
 

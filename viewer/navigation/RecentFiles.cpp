@@ -1,5 +1,5 @@
 // The recent-files list (see RecentFiles.h).
-#include "viewer/RecentFiles.h"
+#include "viewer/navigation/RecentFiles.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 // GDI painting of the viewer's client area (see GdiRenderer.h).
-#include "viewer/GdiRenderer.h"
+#include "viewer/render/GdiRenderer.h"
 
-#include "viewer/RenderDecisions.h"
+#include "viewer/render/RenderDecisions.h"
 
 namespace lorva {
 namespace {

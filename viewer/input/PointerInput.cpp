@@ -1,4 +1,4 @@
-#include "viewer/PointerInput.h"
+#include "viewer/input/PointerInput.h"
 
 namespace lorva {
 

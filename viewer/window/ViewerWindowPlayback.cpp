@@ -2,7 +2,7 @@
 // own delay, from the current image's frame list or from its stream; play and pause, single-frame
 // steps with the stream's messages, and the stream's notice. Everything runs on the UI thread; the
 // stream's producer only posts its notice. The rules themselves are in AnimationRules.
-#include "viewer/ViewerWindow.h"
+#include "viewer/window/ViewerWindow.h"
 
 #include "framework/text/LocalizedStrings.h"
 #include "framework/vesk/WideFormat.h"

@@ -1,5 +1,5 @@
 // The viewer's paint decisions (see RenderDecisions.h).
-#include "viewer/RenderDecisions.h"
+#include "viewer/render/RenderDecisions.h"
 
 namespace lorva {
 

@@ -13,10 +13,10 @@
 #include "framework/vesk/Window.h"
 #include "imaging/CurrentImage.h"
 #include "imaging/FolderFileList.h"
-#include "viewer/AnimationRules.h"
-#include "viewer/D2DRenderer.h"
-#include "viewer/GdiRenderer.h"
-#include "viewer/ZoomPan.h"
+#include "viewer/playback/AnimationRules.h"
+#include "viewer/render/D2DRenderer.h"
+#include "viewer/render/GdiRenderer.h"
+#include "viewer/input/ZoomPan.h"
 
 namespace lorva {
 

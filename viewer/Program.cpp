@@ -1,4 +1,4 @@
-#include "viewer/Startup.h"
+#include "viewer/Program.h"
 
 #include <dwmapi.h>
 #include <shellapi.h>
@@ -12,10 +12,10 @@
 #include "framework/settings/Settings.h"
 #include "imaging/CurrentImage.h"
 #include "imaging/ImageLibrary.h"
-#include "viewer/StartupRules.h"
-#include "viewer/StartupServices.h"
-#include "viewer/ViewerWindow.h"
-#include "viewer/WindowPlacement.h"
+#include "viewer/startup/StartupRules.h"
+#include "viewer/startup/StartupServices.h"
+#include "viewer/window/ViewerWindow.h"
+#include "viewer/startup/WindowPlacement.h"
 
 namespace lorva {
 

@@ -1,5 +1,5 @@
 // The playback rules (see AnimationRules.h).
-#include "viewer/AnimationRules.h"
+#include "viewer/playback/AnimationRules.h"
 
 #include "imaging/AnimStreamSession.h"
 

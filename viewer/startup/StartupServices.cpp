@@ -1,4 +1,4 @@
-#include "viewer/StartupServices.h"
+#include "viewer/startup/StartupServices.h"
 
 namespace lorva {
 

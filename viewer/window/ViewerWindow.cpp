@@ -1,4 +1,4 @@
-#include "viewer/ViewerWindow.h"
+#include "viewer/window/ViewerWindow.h"
 
 #include <dwmapi.h>
 #include <shellapi.h>
@@ -9,9 +9,9 @@
 #include "framework/settings/Settings.h"
 #include "framework/text/LocalizedStrings.h"
 #include "framework/theme/ThemeDecision.h"
-#include "viewer/CommandIds.h"
-#include "viewer/StartupRules.h"
-#include "viewer/WindowPlacement.h"
+#include "viewer/commands/CommandIds.h"
+#include "viewer/startup/StartupRules.h"
+#include "viewer/startup/WindowPlacement.h"
 
 // Links to parts of the viewer that arrive later are marked "Later:" where the sequence calls them.
 

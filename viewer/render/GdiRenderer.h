@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "viewer/D2DRenderer.h"
+#include "viewer/render/D2DRenderer.h"
 
 namespace lorva {
 

@@ -1,11 +1,11 @@
 // The window title and the load error texts (see ViewerTitle.h).
-#include "viewer/ViewerTitle.h"
+#include "viewer/title/ViewerTitle.h"
 
 #include <cwctype>
 
 #include "framework/text/LocalizedStrings.h"
 #include "framework/vesk/WideFormat.h"
-#include "viewer/ZoomPan.h"
+#include "viewer/input/ZoomPan.h"
 
 namespace lorva {
 namespace {
