@@ -1,7 +1,6 @@
 // Direct2D painting of the viewer's client area (see D2DRenderer.h).
 #include "viewer/render/D2DRenderer.h"
 
-#include "imaging/CurrentImage.h"
 #include "viewer/render/RenderDecisions.h"
 
 namespace lorva {
@@ -46,18 +45,6 @@ bool MakeBitmap(ID2D1RenderTarget* target, const DisplayPixels& image, ID2D1Bitm
 }
 
 }  // namespace
-
-DisplayPixels DisplayPixelsOf(const CurrentImage& image)
-{
-    DisplayPixels pixels;
-    if (image.Dib() != nullptr) {
-        pixels.bits = image.DibBits();
-        pixels.width = image.DibWidth();
-        pixels.height = image.DibHeight();
-        pixels.generation = image.Generation();
-    }
-    return pixels;
-}
 
 D2DRenderer::~D2DRenderer()
 {

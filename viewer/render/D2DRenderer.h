@@ -2,10 +2,9 @@
 // overlays) kept across paints, one DC render target for memory device contexts, the picture uploaded
 // as one bitmap that follows the display bitmap's generation, and the tiled checker brush.
 //
-// The renderer knows nothing of the window: each call receives the scene (background, checkerboard,
-// scaling, the premultiplied display pixels with their generation, the destination rectangle, an
-// optional overlay callback). A false result means "paint this frame with GDI": any Direct2D failure,
-// and also a picture that is present but cannot be made into a Direct2D bitmap.
+// The renderer knows nothing of the window: each call receives the scene (RenderScene.h). A false
+// result means "paint this frame with GDI": any Direct2D failure, and also a picture that is present
+// but cannot be made into a Direct2D bitmap.
 #pragma once
 
 #include <windows.h>
@@ -14,36 +13,9 @@
 #include <cstdint>
 
 #include "imaging/ComPtr.h"
+#include "viewer/render/RenderScene.h"
 
 namespace lorva {
-
-class CurrentImage;
-
-// Draws the overlays into a GDI device context over the finished frame.
-using OverlayCallback = void (*)(HDC dc, void* context);
-
-// The display bitmap: 32-bit BGRA, top-down, premultiplied, row pitch width × 4.
-struct DisplayPixels {
-    const std::uint8_t* bits = nullptr;
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    std::uint64_t generation = 0;
-    bool Present() const { return width > 0 && height > 0; }
-};
-
-DisplayPixels DisplayPixelsOf(const CurrentImage& image);
-
-struct RenderScene {
-    COLORREF background = RGB(0, 0, 0);
-    COLORREF checkerA = RGB(255, 255, 255);
-    COLORREF checkerB = RGB(204, 204, 204);
-    bool showCheckerboard = false;
-    bool nearestNeighbour = false;
-    DisplayPixels image;        // width/height 0 without a picture
-    RECT destination{0, 0, 0, 0};
-    OverlayCallback overlay = nullptr;
-    void* overlayContext = nullptr;
-};
 
 class D2DRenderer {
 public:

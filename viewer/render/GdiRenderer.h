@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "viewer/render/D2DRenderer.h"
+#include "viewer/render/RenderScene.h"
 
 namespace lorva {
 
