@@ -5,7 +5,19 @@
 #include <cstdlib>
 #include <limits>
 
+#include "framework/settings/Settings.h"
+
 namespace lorva {
+
+ZoomSettings ZoomSettingsFrom(const Settings& settings)
+{
+    ZoomSettings zoom;
+    zoom.maxZoom = settings.maxZoom;
+    zoom.zoomSpeed = settings.zoomSpeed;
+    zoom.longImageMode = settings.longImageMode;
+    zoom.actualTopAlign = settings.actualTopAlign;
+    return zoom;
+}
 
 namespace {
 

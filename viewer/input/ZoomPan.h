@@ -13,6 +13,8 @@
 
 namespace lorva {
 
+struct Settings;
+
 constexpr double kMinZoom = 0.02;
 // A stored maxZoom below this counts as this.
 constexpr int kLowestMaxZoom = 2;
@@ -35,6 +37,9 @@ struct ZoomSettings {
     int longImageMode = 0;     // 1 = fit the width of tall strips
     bool actualTopAlign = false;
 };
+
+// The zoom rules' part of the settings record.
+ZoomSettings ZoomSettingsFrom(const Settings& settings);
 
 // The upper zoom bound for a stored maxZoom.
 double UpperZoomLimit(int maxZoomSetting);

@@ -20,7 +20,7 @@ namespace lorva {
 ViewerWindow::~ViewerWindow()
 {
     textScaleWatcher_.Stop();
-    ReleaseGdiObjects();
+    painter_.Release();
     SetClassBackgroundBrush(nullptr);
 }
 
@@ -98,7 +98,7 @@ bool ViewerWindow::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
         OnMouseMove(lParam);
         return false;
     case WM_MOUSELEAVE:
-        mouseLeaveArmed_ = false;
+        pointer_.OnMouseLeave();
         return false;
     case WM_LBUTTONDBLCLK:
         OnLButtonDblClk(lParam);
@@ -231,8 +231,7 @@ void ViewerWindow::OnDestroy()
         DestroyMenu(mainMenu_);
         mainMenu_ = nullptr;
     }
-    // Later: the renderer's resources.
-    ReleaseGdiObjects();
+    painter_.Release();
     if (classBackgroundBrush_ != nullptr) {
         SetClassLongPtrW(hwnd, GCLP_HBRBACKGROUND, 0);
         SetClassBackgroundBrush(nullptr);
@@ -261,26 +260,24 @@ void ViewerWindow::OnSize(WPARAM type)
         KillTimer(hwnd, kTimerAnimation);
         return;
     }
-    if (playing_ && image_.IsAnimating() && !cropActive_) {
+    if (playback_.Playing() && image_.IsAnimating() && !crop_.Active()) {
         ScheduleAnimationTimer();  // a playback suspended while minimised goes on
     }
     // Later: the filmstrip band height follows thumbSize.
     UpdateToolbarDock();
     OnSizeView();
-    backgroundPrefilled_ = false;
+    painter_.ForgetBackground();
     InvalidateRect(hwnd, nullptr, FALSE);
 }
 
 bool ViewerWindow::OnTimer(UINT_PTR id)
 {
     if (id == kTimerToast) {
-        KillTimer(hwnd, kTimerToast);
-        toastText_.clear();
-        InvalidateRect(hwnd, nullptr, FALSE);
+        toast_.Expire(hwnd);
         return true;
     }
     if (id == kTimerAnimation) {
-        OnAnimationTick();
+        playback_.OnTick();
         return true;
     }
     // Later: 0xBB22 and 0xBB23 (screen tools).
@@ -289,25 +286,12 @@ bool ViewerWindow::OnTimer(UINT_PTR id)
 
 void ViewerWindow::ShowToast(const std::wstring& text, uint32_t lifetimeMs)
 {
-    if (hwnd == nullptr) {
-        return;
-    }
-    toastText_ = text;
-    KillTimer(hwnd, kTimerToast);
-    if (!toastText_.empty()) {
-        SetTimer(hwnd, kTimerToast, lifetimeMs, nullptr);
-    }
-    // Later: the overlays draw the toast.
-    InvalidateRect(hwnd, nullptr, FALSE);
+    toast_.Show(hwnd, text, lifetimeMs);
 }
 
 void ViewerWindow::ClearToast()
 {
-    KillTimer(hwnd, kTimerToast);
-    if (!toastText_.empty()) {
-        toastText_.clear();
-        InvalidateRect(hwnd, nullptr, FALSE);
-    }
+    toast_.Clear(hwnd);
 }
 
 bool ViewerWindow::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -337,23 +321,29 @@ bool ViewerWindow::OnCommand(WPARAM wParam, LPARAM lParam)
     if (OnViewCommand(id)) {
         return true;
     }
-    if (id >= 40200 && id <= 40214) {
-        const size_t index = id - 40200u;
-        if (index < languageFiles_.size()) {
-            Settings& settings = GetSettings();
-            settings.language = languageFiles_[index];
-            settings.Save();
-            LoadLanguageFile(settings.language);
-            // Later: BuildMainMenu, the toolbar's texts and layout and the title follow the new language.
-            RefreshUiFonts(hwnd);
-            // Later: the information panel while it is visible.
-            InvalidateRect(hwnd, nullptr, TRUE);
-        }
+    if (id >= cmd::LanguageFirst && id <= cmd::LanguageLast) {
+        OnLanguageCommand(id);
         return true;
     }
     // Later: About (40015), Settings (40031) and Customize toolbar (40045) open their dialogs, File
     // information (40037) the information panel; the other viewer commands have their own handlers.
     return false;
+}
+
+void ViewerWindow::OnLanguageCommand(UINT id)
+{
+    const size_t index = id - cmd::LanguageFirst;
+    if (index >= languageFiles_.size()) {
+        return;
+    }
+    Settings& settings = GetSettings();
+    settings.language = languageFiles_[index];
+    settings.Save();
+    LoadLanguageFile(settings.language);
+    // Later: BuildMainMenu, the toolbar's texts and layout and the title follow the new language.
+    RefreshUiFonts(hwnd);
+    // Later: the information panel while it is visible.
+    InvalidateRect(hwnd, nullptr, TRUE);
 }
 
 void ViewerWindow::OnDpiChanged(WPARAM, const RECT*)
@@ -407,11 +397,6 @@ void ViewerWindow::SetClassBackgroundBrush(HBRUSH brush)
         DeleteObject(classBackgroundBrush_);
     }
     classBackgroundBrush_ = brush;
-}
-
-void ViewerWindow::ReleaseGdiObjects()
-{
-    ReleaseRenderResources();
 }
 
 } // namespace lorva

@@ -1,6 +1,30 @@
-// The program's one main window (class "LorvaViewer"): its state, message map, creation and
-// destruction, placement and settings saving, the hand-over receiver and the window-level commands.
-// The object lives on the stack of the entry function; the window is created hidden and shown by it.
+// The program's one main window (class "LorvaViewer"): its state, its message map and its lifecycle.
+// The object lives on the stack of the start-up sequence (viewer/Program.cpp); the window is created
+// hidden and shown by it.
+//
+// How the window and its concerns fit together:
+// - The window keeps the state that several concerns share (the current image, the folder list, the
+//   view's zoom and pan, the flags copied from the settings, full screen, the recent files), routes
+//   every message, creates and destroys, and owns one object per concern, each in a folder of its own
+//   under viewer/: the painter (render/), the pointer tracker (input/), playback (playback/), the
+//   toast (overlays/), crop mode (crop/), with the pure rules beside them (input/, playback/,
+//   startup/, commands/, title/, navigation/).
+// - The window's own files are glue only: ViewerWindow.cpp (message map, creation, destruction,
+//   settings, window-level commands), ViewerWindowOpen.cpp (opening, loading, navigation, title),
+//   ViewerWindowPaint.cpp (painting), ViewerWindowInput.cpp (keys, mouse, view commands) and
+//   ViewerWindowPlayback.cpp (playback). They read the messages, ask the concerns and apply what
+//   they answer. The method names that other code knows (OpenPath, LoadCurrentImage, UpdateTitle,
+//   GetViewRect, ShowToast, GetAnimationStatus, ...) stay here and forward to the concern.
+// - A concern never includes this header. It gets what it needs at construction: references to the
+//   shared state it reads, and, when it must call back, a small host interface declared in its own
+//   header (PlaybackHost in playback/Playback.h) that the window implements. Timer and message ids
+//   are declared by the concern that owns them (timer 101 and 0xBB21 in playback/Playback.h, timer
+//   102 in overlays/Toast.h); the window's own are below.
+//
+// Adding a concern (menus/, toolbar/, filmstrip/, infopanel/, ...): put its object, its rules and, if
+// it calls back, its host interface in its folder; add one member here (after the state it reads),
+// its messages to the map and its calls to the lifecycle in ViewerWindow.cpp; nothing in the other
+// concerns changes.
 #pragma once
 
 #include <windows.h>
@@ -13,28 +37,31 @@
 #include "framework/vesk/Window.h"
 #include "imaging/CurrentImage.h"
 #include "imaging/FolderFileList.h"
-#include "viewer/playback/AnimationRules.h"
-#include "viewer/render/D2DRenderer.h"
-#include "viewer/render/GdiRenderer.h"
+#include "viewer/crop/CropMode.h"
+#include "viewer/input/PointerTracker.h"
 #include "viewer/input/ZoomPan.h"
+#include "viewer/overlays/Toast.h"
+#include "viewer/playback/Playback.h"
+#include "viewer/render/ViewPainter.h"
 
 namespace lorva {
 
-// Custom messages and timers of the viewer window.
+// Custom messages and timers of the window itself, and those of concerns still to come. The full
+// table: 0x8007 text scale (here); 0xBB10, 0xBB11 toolbar; 0xBB20 thumbnails; 0xBB21 animation stream
+// (playback/Playback.h); 0xBB22, 0xBB23 text recognition and recorder (also 100 ms timer ids);
+// 0x812C tray icon; timer 101 animation (playback/Playback.h); timer 102 toast (overlays/Toast.h);
+// timer 0x4653484B hot-key retry.
 inline constexpr UINT kMsgTextScaleChanged = WM_APP + 7; // 0x8007, from the text-scale watcher
 inline constexpr UINT kMsgToolbarContextMenu = 0xBB10;
 inline constexpr UINT kMsgToolbarAutoHide = 0xBB11;
 inline constexpr UINT kMsgThumbnailsReady = 0xBB20;
-inline constexpr UINT kMsgAnimationStream = 0xBB21;
 inline constexpr UINT kMsgOcrProvidersChanged = 0xBB22;
 inline constexpr UINT kMsgRecorderCapsChanged = 0xBB23;
 inline constexpr UINT kMsgTrayIcon = WM_APP + 0x12C; // 0x812C
-inline constexpr UINT_PTR kTimerAnimation = 101;
-inline constexpr UINT_PTR kTimerToast = 102;
 inline constexpr UINT_PTR kTimerHotkeyRetry = 0x4653484B;
 inline constexpr int kIconResourceId = 101;
 
-class ViewerWindow : public Vesk::CUserWindow {
+class ViewerWindow : public Vesk::CUserWindow, private PlaybackHost {
 public:
     ViewerWindow() = default;
     ~ViewerWindow() override;
@@ -45,6 +72,7 @@ public:
     void GetWndClassInfo(WNDCLASSEXW& windowClass) override;
     const wchar_t* GetWndClassName() override;
 
+    // Opening and navigation (ViewerWindowOpen.cpp).
     // Turns a path into the folder list to browse, shows it and remembers it among the recent files;
     // false when the picture could not be loaded (then it is not remembered).
     bool OpenPath(const std::wstring& path);
@@ -52,7 +80,9 @@ public:
     bool LoadCurrentImage();
     void OnNext();
     void OnPrevious();
-    void UpdateTitle();
+    void UpdateTitle() override;
+
+    // The client area less the toolbar and filmstrip bands (ViewerWindowPaint.cpp).
     RECT GetViewRect() const;
 
     // The receiver of a second start's hand-over; always handled.
@@ -62,11 +92,11 @@ public:
     void ApplySettings();
 
     // The transient one-line message: shown for `lifetimeMs` on timer 102 (an empty text shows none).
-    void ShowToast(const std::wstring& text, uint32_t lifetimeMs);
+    void ShowToast(const std::wstring& text, uint32_t lifetimeMs) override;
     // Ends the transient message of timer 102.
-    void ClearToast();
+    void ClearToast() override;
 
-    // Animation playback on timer 101 (ViewerWindowAnimation.cpp).
+    // Animation playback on timer 101 (ViewerWindowPlayback.cpp, playback/Playback.h).
     void StartAnimation();
     void ScheduleAnimationTimer();
     void StopAnimationTimer();
@@ -78,14 +108,14 @@ public:
     // The stream ended, failed, began a new pass or learned its frame count.
     void OnAnimStreamNotify();
     AnimationStatus GetAnimationStatus() const;
-    bool Playing() const { return playing_; }
-    uint32_t LoopCounter() const { return loopCounter_; }
+    bool Playing() const { return playback_.Playing(); }
+    uint32_t LoopCounter() const { return playback_.LoopCounter(); }
 
     // State that tests and the start-up sequence look at.
     bool IsClosing() const { return closing_; }
     bool ExitRequested() const { return exitRequested_; }
     const std::vector<std::wstring>& RecentFiles() const { return recentFiles_; }
-    const std::wstring& ToastText() const { return toastText_; }
+    const std::wstring& ToastText() const { return toast_.Text(); }
     bool FilmstripShown() const { return filmstripShown_; }
     bool TransparencyGrid() const { return transparencyGrid_; }
     bool LoopFolder() const { return loopFolder_; }
@@ -96,32 +126,32 @@ public:
     const std::wstring& LoadError() const { return loadError_; }
 
 private:
+    // Lifecycle and window-level handlers (ViewerWindow.cpp).
     bool OnCreate();
     void OnDestroy();
     void OnSize(WPARAM type);
-    void OnPaint();
     bool OnTimer(UINT_PTR id);
-    void OnAnimationTick();
-    // After another frame came on display: refit or re-centre when its size changed, title, repaint.
-    void ShowChangedFrame(bool sizeChanged);
     void OnSettingChange();
     bool OnTextScaleChanged(WPARAM watcherId);
     void ApplyTextScale(double factor);
     bool OnCommand(WPARAM wParam, LPARAM lParam);
+    void OnLanguageCommand(UINT id);
     void SavePlacement();
     void UpdateToolbarDock();
     void SetClassBackgroundBrush(HBRUSH brush);
-    void ReleaseGdiObjects();
 
-    // Picture, navigation and input (ViewerWindowView.cpp).
-    ImageExtent ShownExtent() const;
+    // Opening (ViewerWindowOpen.cpp).
     void OnOpenRecent(UINT id);
     void OnClearRecent();
     void OnDropFiles(HDROP drop);
-    RenderScene BuildScene() const;
+
+    // Painting (ViewerWindowPaint.cpp).
+    ImageExtent ShownExtent() const;
+    ViewFrame FrameToPaint() const;
+    void OnPaint();
     bool OnPrintClient(HDC dc);
-    void PaintGdi(HDC dc, const RECT& client, const RenderScene& scene);
-    void ReleaseRenderResources();
+
+    // Keys, mouse and the view commands (ViewerWindowInput.cpp).
     bool IsCommandEnabled(UINT id) const;
     LRESULT ExecuteKeyCommand(UINT id);
     bool OnKeyDown(WPARAM key, LRESULT& result);
@@ -132,8 +162,13 @@ private:
     void OnMouseMove(LPARAM lParam);
     void OnLButtonDblClk(LPARAM lParam);
     bool OnViewCommand(UINT id);
+    // After a resize or a frame of another size: refit while auto-fit is on, else re-centre; title.
     void OnSizeView();
-    void SyncGdiColours();
+
+    // PlaybackHost (ViewerWindowPlayback.cpp).
+    HWND PlaybackWindow() const override { return hwnd; }
+    bool PlaybackHeld() const override { return crop_.Active(); }
+    void ShowChangedFrame(bool sizeChanged) override;
 
     // Screen-tools flags (the screen tools' own state arrives with them).
     bool exitRequested_ = false;
@@ -169,47 +204,16 @@ private:
     bool filmstripShown_ = false;
     int32_t filmstripBand_ = 110;
 
-    // Input.
-    bool panning_ = false;
-    POINT dragStart_ = {0, 0};
-    POINT panAtDragStart_ = {0, 0};
-    bool mouseLeaveArmed_ = false;
-    int32_t hoverZone_ = 0;
-    int32_t hoverButton_ = 0;
-    int32_t hoverAnimationControl_ = -1;
-    int32_t wheelRemainder_ = 0;
-
-    // Crop mode.
-    bool cropActive_ = false;
-    RECT cropRect_ = {};
-    int cropAspect_ = 0;
-    int cropHandle_ = 0;
-    POINT cropDragStart_ = {0, 0};
-    RECT cropRectAtDragStart_ = {};
-    RECT cropButtons_[6] = {};
-    int cropHoverButton_ = -1;
-
-    // Animation.
-    bool playing_ = false;
-    uint32_t loopCounter_ = 0;
-    RECT animationBar_ = {};
-    RECT animationButtons_[3] = {};
-
-    // Overlays.
-    std::wstring toastText_;
-
-    // Rendering.
-    bool backgroundPrefilled_ = false;
-    D2DRenderer renderer_;
-    GdiRenderResources gdi_;
-    HBRUSH classBackgroundBrush_ = nullptr;
+    // Theme: the dark flag of the last theme application (-1 before the first).
     int cachedDark_ = -1;
-    COLORREF backgroundColor_ = 0x202020;
-    COLORREF filmstripColor_ = 0x303030;
-    COLORREF checkerColorA_ = 0x5A5A5A;
-    COLORREF checkerColorB_ = 0x787878;
+    HBRUSH classBackgroundBrush_ = nullptr;
 
-    // Text scale.
+    // The concerns.
+    PointerTracker pointer_;
+    CropMode crop_;
+    Playback playback_{image_, *this};
+    Toast toast_;
+    ViewPainter painter_;
     TextScaleWatcher textScaleWatcher_;
 };
 
