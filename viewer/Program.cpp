@@ -113,7 +113,7 @@ int RunMessageLoop()
 
 } // namespace
 
-int RunProgram(HINSTANCE instance, int showCommand)
+int RunProgram(HINSTANCE instance, int showCommand, const UpperLayerCalls& upperLayers)
 {
     // Failures are ignored: what needs a missing service skips its step later.
     InitProcessDpiAwareness();
@@ -144,7 +144,7 @@ int RunProgram(HINSTANCE instance, int showCommand)
 
     int exitCode = 0;
     {
-        ViewerWindow window;
+        ViewerWindow window(upperLayers);
         const bool created = window.Create(0, kViewerWindowTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                                            CW_USEDEFAULT, CW_USEDEFAULT, 1100, 760, nullptr, nullptr, instance,
                                            nullptr);

@@ -4,9 +4,12 @@
 
 #include <windows.h>
 
+#include "viewer/seam/UpperLayerCalls.h"
+
 namespace lorva {
 
-// The whole life of the process after entry; returns the process exit code.
-int RunProgram(HINSTANCE instance, int showCommand);
+// The whole life of the process after entry; returns the process exit code. The main window gets a copy
+// of `upperLayers`, the calls up the layer order that the entry wired.
+int RunProgram(HINSTANCE instance, int showCommand, const UpperLayerCalls& upperLayers);
 
 } // namespace lorva

@@ -187,6 +187,96 @@ TEST_F(ViewerWindowTest, WithoutTheLayoutSettingNoPlacementIsStored)
     EXPECT_EQ(t::ReadDwordValue(L"winW"), std::optional<DWORD>(1100));
 }
 
+// What the stand-ins of the upper layers saw: plain function pointers carry no context, so it is kept here.
+struct UpperLayerLog {
+    HWND aboutOwner = nullptr;
+    int aboutCalls = 0;
+    HWND settingsOwner = nullptr;
+    int settingsPage = -1;
+    bool settingsAnswer = false;
+    HWND ocrSet = nullptr;
+    HWND ocrCleared = nullptr;
+    HWND recorderSet = nullptr;
+};
+UpperLayerLog g_upper;
+
+lorva::UpperLayerCalls StandInUpperLayers()
+{
+    lorva::UpperLayerCalls calls;
+    calls.showAboutDialog = [](HWND owner) {
+        g_upper.aboutOwner = owner;
+        ++g_upper.aboutCalls;
+    };
+    calls.showSettingsDialog = [](HWND owner, lorva::Settings* copy, int page) {
+        g_upper.settingsOwner = owner;
+        g_upper.settingsPage = page;
+        copy->loopFolder = true;  // an edit that the window must take only on OK
+        copy->jpegQuality = 55;
+        return g_upper.settingsAnswer;
+    };
+    calls.setOcrNotifyWindow = [](HWND window) { g_upper.ocrSet = window; };
+    calls.clearOcrNotifyWindow = [](HWND window) { g_upper.ocrCleared = window; };
+    calls.setRecorderNotifyWindow = [](HWND window) { g_upper.recorderSet = window; };
+    return calls;
+}
+
+TEST_F(ViewerWindowTest, CommandsOfTheUpperLayersAreHandledAndDoNothingWhileNoneIsWired)
+{
+    ASSERT_TRUE(CreateHidden());
+    for (WPARAM id : {40015, 40031, 40045}) {
+        SCOPED_TRACE(id);
+        bool handled = false;
+        Process(WM_COMMAND, id, 0, &handled);
+        EXPECT_TRUE(handled);
+    }
+    EXPECT_FALSE(window_.LoopFolder());
+}
+
+TEST(ViewerWindowSeamTest, TheWindowCallsTheUpperLayersThroughItsRecord)
+{
+    t::ClearLorvaKey();
+    lorva::GetSettings() = lorva::Settings{};
+    g_upper = UpperLayerLog{};
+    {
+        lorva::ViewerWindow window(StandInUpperLayers());
+        ASSERT_TRUE(window.Create(0, L"Lorva", WS_OVERLAPPEDWINDOW, 40, 30, 700, 500, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr));
+        HWND hwnd = window.hwnd;
+        // Creation tells the screen tools where to post their notices.
+        EXPECT_EQ(g_upper.ocrSet, hwnd);
+        EXPECT_EQ(g_upper.recorderSet, hwnd);
+
+        SendMessageW(hwnd, WM_COMMAND, 40015, 0);
+        EXPECT_EQ(g_upper.aboutCalls, 1);
+        EXPECT_EQ(g_upper.aboutOwner, hwnd);
+
+        // Cancelled: the edited copy is dropped.
+        g_upper.settingsAnswer = false;
+        SendMessageW(hwnd, WM_COMMAND, 40045, 0);
+        EXPECT_EQ(g_upper.settingsOwner, hwnd);
+        EXPECT_EQ(g_upper.settingsPage, 2);
+        EXPECT_FALSE(window.LoopFolder());
+        EXPECT_EQ(lorva::GetSettings().jpegQuality, 80);
+
+        // OK: the copy becomes the settings, the window applies them and they are saved.
+        g_upper.settingsAnswer = true;
+        SendMessageW(hwnd, WM_COMMAND, 40031, 0);
+        EXPECT_EQ(g_upper.settingsPage, 0);
+        EXPECT_TRUE(window.LoopFolder());
+        EXPECT_EQ(window.JpegQuality(), 55);
+        EXPECT_EQ(t::ReadDwordValue(L"loopFolder"), std::optional<DWORD>(1));
+
+        DestroyWindow(hwnd);
+        EXPECT_EQ(g_upper.ocrCleared, hwnd);
+    }
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    UnregisterClassW(lorva::kViewerWindowClass, GetModuleHandleW(nullptr));
+    lorva::GetSettings() = lorva::Settings{};
+    t::ClearLorvaKey();
+}
+
 TEST_F(ViewerWindowTest, ExitCommandClosesTheWindow)
 {
     ASSERT_TRUE(CreateHidden());

@@ -16,6 +16,15 @@
 // Links to parts of the viewer that arrive later are marked "Later:" where the sequence calls them.
 
 namespace lorva {
+namespace {
+
+// Pages of the settings window that its commands open.
+constexpr int kSettingsFirstPage = 0;
+constexpr int kSettingsToolbarPage = 2;
+
+}  // namespace
+
+ViewerWindow::ViewerWindow(const UpperLayerCalls& upperLayers) : upperLayers_(upperLayers) {}
 
 ViewerWindow::~ViewerWindow()
 {
@@ -163,8 +172,15 @@ bool ViewerWindow::OnCreate()
     }
     LoadLanguageFile(settings.language);
     ApplySettings();
-    // Later: SetOcrNotifyWindow and SetRecorderNotifyWindow (own window), with their notice flags;
-    // BuildMainMenu; the dark menu bar's Attach and Enable; the toolbar's Create, SetButtons,
+    if (upperLayers_.setOcrNotifyWindow != nullptr) {
+        upperLayers_.setOcrNotifyWindow(hwnd);
+        ocrNoticesAccepted_ = true;
+    }
+    if (upperLayers_.setRecorderNotifyWindow != nullptr) {
+        upperLayers_.setRecorderNotifyWindow(hwnd);
+        recorderNoticesAccepted_ = true;
+    }
+    // Later: BuildMainMenu; the dark menu bar's Attach and Enable; the toolbar's Create, SetButtons,
     // SetAutoHide and SetDock.
     filmstripShown_ = settings.filmstripVisible;
     // Later: the thumbnail cache gets the window handle; the toolbar's SetVisible.
@@ -207,9 +223,11 @@ void ViewerWindow::OnDestroy()
     closing_ = true;
     // Later: an open annotation session of the viewer is cancelled.
     ocrNoticesAccepted_ = false;
-    // Later: ClearOcrNotifyWindow (own window).
+    if (upperLayers_.clearOcrNotifyWindow != nullptr) {
+        upperLayers_.clearOcrNotifyWindow(hwnd);
+    }
     KillTimer(hwnd, kMsgOcrProvidersChanged);
-    // Later: ShutdownScreenTools.
+    // Later: ShutdownScreenTools (it also clears the recorder's notice window).
 
     Settings& settings = GetSettings();
     if (settings.saveLayout) {
@@ -303,6 +321,17 @@ bool ViewerWindow::OnCommand(WPARAM wParam, LPARAM lParam)
         exitRequested_ = true;
         SendMessageW(hwnd, WM_CLOSE, 0, 0);
         return true;
+    case cmd::About:
+        if (upperLayers_.showAboutDialog != nullptr) {
+            upperLayers_.showAboutDialog(hwnd);
+        }
+        return true;
+    case cmd::Settings:
+        OnSettingsCommand(kSettingsFirstPage);
+        return true;
+    case cmd::CustomizeToolbar:
+        OnSettingsCommand(kSettingsToolbarPage);
+        return true;
     case cmd::SearchByDateTaken:
     case cmd::Inert40047:
         return true;
@@ -325,9 +354,25 @@ bool ViewerWindow::OnCommand(WPARAM wParam, LPARAM lParam)
         OnLanguageCommand(id);
         return true;
     }
-    // Later: About (40015), Settings (40031) and Customize toolbar (40045) open their dialogs, File
-    // information (40037) the information panel; the other viewer commands have their own handlers.
+    // Later: File information (40037) shows the information panel; the other viewer commands have
+    // their own handlers.
     return false;
+}
+
+void ViewerWindow::OnSettingsCommand(int startPage)
+{
+    if (upperLayers_.showSettingsDialog == nullptr) {
+        return;
+    }
+    Settings copy = GetSettings();
+    if (!upperLayers_.showSettingsDialog(hwnd, &copy, startPage)) {
+        return;
+    }
+    GetSettings() = copy;
+    ApplySettings();
+    const Settings& settings = GetSettings();
+    view_.RefitOrCenter(false, GetViewRect(), ShownExtent(), ZoomSettingsFrom(settings));
+    InvalidateRect(hwnd, nullptr, FALSE);
 }
 
 void ViewerWindow::OnLanguageCommand(UINT id)

@@ -20,6 +20,8 @@
 //   header (PlaybackHost in playback/Playback.h) that the window implements. Timer and message ids
 //   are declared by the concern that owns them (timer 101 and 0xBB21 in playback/Playback.h, timer
 //   102 in overlays/Toast.h); the window's own are below.
+// - Calls up the layer order (dialogs, screen tools) go through the seam record given at construction
+//   (viewer/seam/UpperLayerCalls.h); every entry may be null.
 //
 // Adding a concern (menus/, toolbar/, filmstrip/, infopanel/, ...): put its object, its rules and, if
 // it calls back, its host interface in its folder; add one member here (after the state it reads),
@@ -43,6 +45,7 @@
 #include "viewer/overlays/Toast.h"
 #include "viewer/playback/Playback.h"
 #include "viewer/render/ViewPainter.h"
+#include "viewer/seam/UpperLayerCalls.h"
 
 namespace lorva {
 
@@ -63,7 +66,7 @@ inline constexpr int kIconResourceId = 101;
 
 class ViewerWindow : public Vesk::CUserWindow, private PlaybackHost {
 public:
-    ViewerWindow() = default;
+    explicit ViewerWindow(const UpperLayerCalls& upperLayers = {});
     ~ViewerWindow() override;
 
     bool ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
@@ -136,6 +139,7 @@ private:
     void ApplyTextScale(double factor);
     bool OnCommand(WPARAM wParam, LPARAM lParam);
     void OnLanguageCommand(UINT id);
+    void OnSettingsCommand(int startPage);
     void SavePlacement();
     void UpdateToolbarDock();
     void SetClassBackgroundBrush(HBRUSH brush);
@@ -169,6 +173,9 @@ private:
     HWND PlaybackWindow() const override { return hwnd; }
     bool PlaybackHeld() const override { return crop_.Active(); }
     void ShowChangedFrame(bool sizeChanged) override;
+
+    // Calls up the layer order; each entry may be null.
+    const UpperLayerCalls upperLayers_;
 
     // Screen-tools flags (the screen tools' own state arrives with them).
     bool exitRequested_ = false;
