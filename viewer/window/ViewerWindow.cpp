@@ -385,7 +385,8 @@ void ViewerWindow::OnLanguageCommand(UINT id)
     settings.language = languageFiles_[index];
     settings.Save();
     LoadLanguageFile(settings.language);
-    // Later: BuildMainMenu, the toolbar's texts and layout and the title follow the new language.
+    // Later: BuildMainMenu, and the toolbar's texts and layout follow the new language.
+    UpdateTitle();
     RefreshUiFonts(hwnd);
     // Later: the information panel while it is visible.
     InvalidateRect(hwnd, nullptr, TRUE);
