@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <string>
 
-#include "PictureFiles.h"
+#include "viewer/support/PictureFiles.h"
 #include "framework/settings/Settings.h"
 #include "imaging/CurrentImage.h"
 #include "imaging/ImageLibrary.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "PlaybackFiles.h"
+#include "viewer/support/PlaybackFiles.h"
 #include "framework/settings/Settings.h"
 #include "imaging/AnimStreamSession.h"
 #include "imaging/ImageLibrary.h"

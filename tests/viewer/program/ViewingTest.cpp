@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "PictureFiles.h"
+#include "viewer/support/PictureFiles.h"
 #include "support/LorvaProcess.h"
 #include "support/TempFolder.h"
 #include "support/TestRegistry.h"

@@ -1,4 +1,4 @@
-#include "PictureFiles.h"
+#include "viewer/support/PictureFiles.h"
 
 #include <windows.h>
 #include <wincodec.h>

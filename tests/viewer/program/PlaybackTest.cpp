@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "PlaybackFiles.h"
+#include "viewer/support/PlaybackFiles.h"
 #include "support/LorvaProcess.h"
 #include "support/TempFolder.h"
 #include "support/TestRegistry.h"

@@ -1,5 +1,5 @@
 // Fixtures and observations of the playback tests (see PlaybackFiles.h).
-#include "PlaybackFiles.h"
+#include "viewer/support/PlaybackFiles.h"
 
 #include <cwchar>
 

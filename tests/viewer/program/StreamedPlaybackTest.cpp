@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "PlaybackFiles.h"
+#include "viewer/support/PlaybackFiles.h"
 #include "support/LorvaProcess.h"
 #include "support/TempFolder.h"
 #include "support/TestRegistry.h"
