@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -77,7 +78,10 @@ Picture BlackWhite() { return {{0xFF000000u, 0xFFFFFFFFu}, 2, 1}; }
 enum class Path { Gdi, Direct2D };
 
 // Paints `picture` at `dest` on a fresh canvas through one path; false when the path could not paint.
-bool Paint(Path path, Canvas& canvas, const Picture& picture, RECT dest, bool checker, bool nearest)
+// GDI draws it with AlphaBlend as a picture with alpha, or with StretchBlt as an opaque one when
+// `withAlpha` is false (AlphaBlend stretches by replacing pixels whatever the stretch mode).
+bool Paint(Path path, Canvas& canvas, const Picture& picture, RECT dest, bool checker, bool nearest,
+           bool withAlpha = true)
 {
     Canvas source(picture.width, picture.height, picture.pixels.data());
     source.Unselect();
@@ -102,7 +106,7 @@ bool Paint(Path path, Canvas& canvas, const Picture& picture, RECT dest, bool ch
     GdiScene gdi;
     gdi.scene = scene;
     gdi.dib = source.Bitmap();
-    gdi.hasAlpha = true;
+    gdi.hasAlpha = withAlpha;
     gdi.stretchMode = nearest ? kStretchColorOnColor : kStretchHalftone;
     RECT client{0, 0, kCanvas, kCanvas};
     PaintSceneGdi(canvas.Dc(), client, resources, gdi);
@@ -147,16 +151,27 @@ TEST_P(ScenePixels, NearestNeighbourKeepsHardEdgesWhenZoomedIn)
     }
 }
 
+// Interpolated scaling of an opaque black-white pair: the row runs from black to white through greys.
+// Where the greys lie is the platform's: Direct2D samples at pixel centres, so the middle is grey;
+// Wine's HALFTONE stretch samples at pixel corners, so its ramp ends at the middle. The whole row is
+// therefore checked on both paths, and the middle only for Direct2D.
 TEST_P(ScenePixels, InterpolatedScalingBlendsTheEdge)
 {
-    if (GetParam() == Path::Gdi) {
-        GTEST_SKIP() << "HALFTONE stretching of a two-pixel source is not interpolated by every GDI";
-    }
     Canvas canvas(kCanvas, kCanvas);
-    ASSERT_TRUE(Paint(GetParam(), canvas, BlackWhite(), RECT{0, 0, 80, 40}, false, false));
-    std::uint32_t middle = canvas.At(40, 20) & 0xFF;
-    EXPECT_GT(middle, 0u);
-    EXPECT_LT(middle, 255u);
+    ASSERT_TRUE(Paint(GetParam(), canvas, BlackWhite(), RECT{0, 0, 80, 40}, false, false, false));
+    std::vector<std::uint32_t> row;
+    for (int x = 0; x < 80; ++x) {
+        row.push_back(canvas.At(x, 20) & 0xFF);
+    }
+    EXPECT_EQ(row.front(), 0u);
+    EXPECT_EQ(row.back(), 255u);
+    EXPECT_TRUE(std::is_sorted(row.begin(), row.end()));
+    EXPECT_TRUE(std::any_of(row.begin(), row.end(), [](std::uint32_t v) { return v > 0 && v < 255; }));
+    if (GetParam() == Path::Direct2D) {
+        std::uint32_t middle = canvas.At(40, 20) & 0xFF;
+        EXPECT_GT(middle, 0u);
+        EXPECT_LT(middle, 255u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, ScenePixels, ::testing::Values(Path::Gdi, Path::Direct2D),

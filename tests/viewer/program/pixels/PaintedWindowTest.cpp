@@ -198,11 +198,9 @@ TEST_P(PaintedWindowTest, ZoomedInPictureKeepsHardEdgesWithNoInterpOnZoom)
     EXPECT_EQ(count.rightOfMiddle, 0xFFFFFFu);
 }
 
-TEST_P(PaintedWindowTest, WithoutNoInterpOnZoomDirect2DBlendsTheEdge)
+// Interpolated zooming leaves greys between the black and the white pixel, on both paths.
+TEST_P(PaintedWindowTest, WithoutNoInterpOnZoomTheZoomedEdgeIsBlended)
 {
-    if (GetParam() == 0) {
-        GTEST_SKIP() << "HALFTONE stretching is not interpolated by every GDI";
-    }
     const std::wstring path = folder_.PathOf(L"edge.png");
     ASSERT_TRUE(t::WritePng(path, BlackWhitePair()));
     HWND window = Open(path, L"edge.png  |  2 x 1  |  100%  -  Lorva");
