@@ -35,10 +35,10 @@ protected:
         std::wstring folder = exe;
         folder.resize(folder.find_last_of(L'\\') + 1);
         lorva::UnloadImageLibrary();
-        if (!lorva::LoadImageLibraryFrom(folder + L"..\\bin\\image.dll", nullptr) ||
-            !lorva::ImageLib().HasAnimationFile()) {
-            GTEST_SKIP() << "image.dll with its animation decoder is not built";
-        }
+        // The build always makes image.dll: without it, or without its animation decoder, the test fails.
+        ASSERT_TRUE(lorva::LoadImageLibraryFrom(folder + L"..\\bin\\image.dll", nullptr))
+            << "build/bin/image.dll could not be loaded";
+        ASSERT_TRUE(lorva::ImageLib().HasAnimationFile()) << "image.dll has no animation decoder export";
         lorva::CurrentImage::StartGdiplus();
         ASSERT_TRUE(window_.Create(0, L"Lorva", WS_OVERLAPPEDWINDOW, 40, 30, 400, 300, nullptr, nullptr,
                                    GetModuleHandleW(nullptr), nullptr));
