@@ -1,5 +1,6 @@
-// Shows a 24-megapixel JPEG and PNG that it writes itself in the viewer window of this process and
-// prints, against the same decoder decoding the same file alone in the same run:
+// Shows a 24-megapixel JPEG and PNG that it writes itself (a gradient with fine structure and sensor-like
+// noise, so that the files compress like photographs) in the viewer window of this process and prints,
+// against the same decoder decoding the same file alone in the same run:
 //   open  = time from OpenPath to the end of the first paint / decode time;
 //   next  = time from Next (to a picture not yet decoded) to the end of its paint / decode time;
 //   memory = peak private bytes while the picture is shown / (width × height × 4), measured in a
@@ -7,6 +8,9 @@
 //            decodes do not count), through Direct2D and through GDI; the picture's share leaves out
 //            what the process held with its empty window painted (under Wine the Direct3D stack
 //            behind Direct2D commits about 150 MB on its first paint).
+// No timing is judged here. With --small (or LORVA_BENCH_SMALL=1) the pictures are 640 × 427: the test
+// command runs it so once as a smoke test, which passes when every measurement was made and printed.
+// The exit code is 0 then, 1 when a measurement could not be made.
 #include <windows.h>
 #include <psapi.h>
 #include <wincodec.h>
@@ -27,8 +31,12 @@ namespace t = lorva::test;
 
 namespace {
 
-constexpr std::uint32_t kWidth = 6000;
-constexpr std::uint32_t kHeight = 4000;
+// The pictures' size: 6000 × 4000 for a measurement, 640 × 427 for the smoke run.
+struct PictureSize {
+    std::uint32_t width = 6000;
+    std::uint32_t height = 4000;
+};
+PictureSize g_size;
 
 double Now()
 {
@@ -38,16 +46,29 @@ double Now()
     return static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
 }
 
-t::TestPicture Gradient(std::uint32_t seed)
+std::uint32_t AddNoise(std::uint32_t channel, std::uint32_t noise)
 {
+    const int value = static_cast<int>(channel) + static_cast<int>(noise % 25) - 12;
+    return static_cast<std::uint32_t>(value < 0 ? 0 : (value > 255 ? 255 : value));
+}
+
+t::TestPicture PhotoLike(std::uint32_t seed)
+{
+    const std::uint32_t width = g_size.width, height = g_size.height;
     t::TestPicture p;
-    p.width = kWidth;
-    p.height = kHeight;
-    p.bgra.resize(static_cast<size_t>(kWidth) * kHeight);
-    for (std::uint32_t y = 0; y < kHeight; ++y) {
-        for (std::uint32_t x = 0; x < kWidth; ++x) {
-            const std::uint32_t r = (x * 255 / kWidth) ^ seed, g = (y * 255 / kHeight), b = ((x + y + seed) * 7) & 0xFF;
-            p.bgra[static_cast<size_t>(y) * kWidth + x] = 0xFF000000u | ((r & 0xFF) << 16) | (g << 8) | b;
+    p.width = width;
+    p.height = height;
+    p.bgra.resize(static_cast<size_t>(width) * height);
+    std::uint32_t state = 0x9E3779B9u ^ seed;  // xorshift32: the same noise in every run
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            const std::uint32_t r = AddNoise(((x * 255 / width) ^ seed) & 0xFF, state);
+            const std::uint32_t g = AddNoise(y * 255 / height, state >> 8);
+            const std::uint32_t b = AddNoise(((x + y + seed) * 7) & 0xFF, state >> 16);
+            p.bgra[static_cast<size_t>(y) * width + x] = 0xFF000000u | (r << 16) | (g << 8) | b;
         }
     }
     return p;
@@ -170,21 +191,22 @@ MemoryRatios ChildPeakRatios(const std::wstring& path, bool gpu)
     char* rest = nullptr;
     const double empty = std::strtod(text.c_str(), &rest);
     const double peak = std::strtod(rest, nullptr);
-    const double raw = static_cast<double>(kWidth) * kHeight * 4.0;
+    const double raw = static_cast<double>(g_size.width) * g_size.height * 4.0;
     if (!(peak > 0)) {
         return {};
     }
     return {peak / raw, (peak - empty) / raw};
 }
 
-void Run(const wchar_t* label, const GUID& container, const wchar_t* extension)
+// One picture format through the viewer; false when a measurement could not be made.
+bool Run(const wchar_t* label, const GUID& container, const wchar_t* extension)
 {
     t::TempFolder folder;
     const std::wstring first = folder.PathOf(std::wstring(L"a") + extension);
     const std::wstring second = folder.PathOf(std::wstring(L"b") + extension);
-    if (!t::WritePicture(first, Gradient(0), container) || !t::WritePicture(second, Gradient(77), container)) {
+    if (!t::WritePicture(first, PhotoLike(0), container) || !t::WritePicture(second, PhotoLike(77), container)) {
         std::printf("%ls: could not write the fixtures\n", label);
-        return;
+        return false;
     }
     // Warm the file cache and the decoder once.
     DecodeAlone(first);
@@ -195,10 +217,10 @@ void Run(const wchar_t* label, const GUID& container, const wchar_t* extension)
     lorva::ViewerWindow window;
     if (!CreateShown(window, true)) {
         std::printf("%ls: no window\n", label);
-        return;
+        return false;
     }
     double t0 = Now();
-    window.OpenPath(first);
+    const bool opened = window.OpenPath(first);
     UpdateWindow(window.hwnd);
     const double open = Now() - t0;
     Pump();
@@ -213,12 +235,17 @@ void Run(const wchar_t* label, const GUID& container, const wchar_t* extension)
 
     const MemoryRatios d2d = ChildPeakRatios(first, true);
     const MemoryRatios gdi = ChildPeakRatios(first, false);
-    std::printf("%ls 6000x4000: decode %.0f ms / %.0f ms; open to painted %.0f ms (ratio %.2f); "
+    std::printf("%ls %ux%u: decode %.0f ms / %.0f ms; open to painted %.0f ms (ratio %.2f); "
                 "next to painted %.0f ms (ratio %.2f)\n"
                 "  peak private / raw: Direct2D %.2f (picture's share %.2f), GDI %.2f (picture's share %.2f)\n",
-                label, decodeFirst * 1000, decodeSecond * 1000, open * 1000, open / decodeFirst, next * 1000,
-                next / decodeSecond, d2d.peak, d2d.picture, gdi.peak, gdi.picture);
+                label, g_size.width, g_size.height, decodeFirst * 1000, decodeSecond * 1000, open * 1000,
+                open / decodeFirst, next * 1000, next / decodeSecond, d2d.peak, d2d.picture, gdi.peak, gdi.picture);
     std::fflush(stdout);
+    if (!opened || d2d.peak < 0 || gdi.peak < 0) {
+        std::printf("%ls: %s\n", label, opened ? "a memory measurement failed" : "the viewer could not open it");
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -228,10 +255,17 @@ int wmain(int argc, wchar_t** argv)
     if (argc == 4 && std::wstring(argv[1]) == L"--memory") {
         return MeasureMemory(argv[2], std::wstring(argv[3]) == L"1");
     }
-    if (!Bind()) {
-        std::printf("image.dll not bound; the library decoders are not measured\n");
+    wchar_t small[8] = {};
+    const bool smallRun = (argc == 2 && std::wstring(argv[1]) == L"--small") ||
+                          (GetEnvironmentVariableW(L"LORVA_BENCH_SMALL", small, 8) > 0 && std::wstring(small) == L"1");
+    if (smallRun) {
+        g_size = PictureSize{640, 427};
     }
-    Run(L"JPEG", GUID_ContainerFormatJpeg, L".jpg");
-    Run(L"PNG", GUID_ContainerFormatPng, L".png");
-    return 0;
+    if (!Bind()) {
+        std::printf("build/bin/image.dll could not be bound\n");
+        return 1;
+    }
+    const bool jpeg = Run(L"JPEG", GUID_ContainerFormatJpeg, L".jpg");
+    const bool png = Run(L"PNG", GUID_ContainerFormatPng, L".png");
+    return jpeg && png ? 0 : 1;
 }
