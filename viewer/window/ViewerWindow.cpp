@@ -1,3 +1,5 @@
+// The viewer window's message map, creation and destruction, the settings it keeps, the hand-over
+// receiver and the window-level commands (how the window and its concerns fit together: ViewerWindow.h).
 #include "viewer/window/ViewerWindow.h"
 
 #include <dwmapi.h>
