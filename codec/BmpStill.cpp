@@ -69,12 +69,7 @@ IWICBitmap* DecodeBmpStill(const uint8_t* data, size_t size, IWICImagingFactory*
     if (!rgba) {
         return nullptr;
     }
-    const size_t bytes = static_cast<size_t>(width) * height * 4;
-    for (size_t i = 0; i < bytes; i += 4) {
-        const stbi_uc r = rgba[i];
-        rgba[i] = rgba[i + 2];
-        rgba[i + 2] = r;
-    }
+    CopyRgbaAsBgra(rgba, rgba, static_cast<size_t>(width) * height);
     IWICBitmap* bitmap = CreateBitmapFromBgra(width, height, rgba, factory);
     stbi_image_free(rgba);
     return bitmap;

@@ -147,20 +147,14 @@ IWICBitmap* Jp2DecodeToBitmap(Jp2Objects& jp2, IWICImagingFactory* factory)
         }
         planes.planes[i] = c.data;
     }
-    ComRef<IWICBitmap> bitmap;
-    bitmap.Attach(CreateEmptyBitmap(width, height, GUID_WICPixelFormat32bppBGRA, factory));
-    if (!bitmap) {
+    NewBitmap bitmap(width, height, GUID_WICPixelFormat32bppBGRA, factory);
+    if (!bitmap.Pixels()) {
         return nullptr;
     }
-    {
-        PackedLock lock(bitmap.Get(), WICBitmapLockRead | WICBitmapLockWrite);
-        if (!lock.Data()) {
-            return nullptr;
-        }
-        Jp2ComponentsToPixels(planes, lock.Data());
-    }
+    Jp2ComponentsToPixels(planes, bitmap.Pixels());
+    IWICBitmap* result = bitmap.Finish();
     opj_end_decompress(jp2.codec, jp2.stream);
-    return bitmap.Detach();
+    return result;
 }
 
 }  // namespace

@@ -36,13 +36,8 @@ bool SaveTga(const wchar_t* path, IWICBitmapSource* source, IWICImagingFactory* 
     if (!path || !*path || !source || !factory) {
         return false;
     }
-    ComRef<IWICBitmapSource> rgba;
-    rgba.Attach(ConvertToPixelFormat(source, GUID_WICPixelFormat32bppRGBA));
-    if (!rgba) {
-        return false;
-    }
-    ComRef<IWICBitmap> copy;
-    if (FAILED(factory->CreateBitmapFromSource(rgba.Get(), WICBitmapCacheOnLoad, copy.Put())) || !copy) {
+    ComRef<IWICBitmap> copy(CopyToBitmap(source, GUID_WICPixelFormat32bppRGBA, factory));
+    if (!copy) {
         return false;
     }
     PackedLock lock(copy.Get(), WICBitmapLockRead | WICBitmapLockWrite);

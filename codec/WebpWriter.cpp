@@ -44,15 +44,7 @@ IWICBitmap* GetBgraBitmap(IWICBitmapSource* source, IWICImagingFactory* factory)
         SUCCEEDED(source->QueryInterface(IID_IWICBitmap, reinterpret_cast<void**>(bitmap.Put()))) && bitmap) {
         return bitmap.Detach();
     }
-    if (!factory) {
-        return nullptr;
-    }
-    ComRef<IWICBitmapSource> bgra;
-    bgra.Attach(ConvertToPixelFormat(source, GUID_WICPixelFormat32bppBGRA));
-    if (!bgra || FAILED(factory->CreateBitmapFromSource(bgra.Get(), WICBitmapCacheOnLoad, bitmap.Put()))) {
-        return nullptr;
-    }
-    return bitmap.Detach();
+    return CopyToBitmap(source, GUID_WICPixelFormat32bppBGRA, factory);
 }
 
 bool SaveWebp(const wchar_t* path, float quality, IWICBitmap* bitmap)
