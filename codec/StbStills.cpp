@@ -1,28 +1,26 @@
-// PSD, TGA, Radiance HDR and PNM through stb_image (built with only these four loaders), as
-// 32bppRGBA bitmaps. HDR pixels go through stb's own conversion to 8 bits.
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PSD
-#define STBI_ONLY_TGA
-#define STBI_ONLY_HDR
-#define STBI_ONLY_PNM
-#define STBI_WINDOWS_UTF8
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb_image.h>
-#pragma GCC diagnostic pop
+// PSD, TGA, Radiance HDR and PNM through stb_image, as 32bppRGBA bitmaps. HDR pixels go through
+// stb's own conversion to 8 bits.
+#include <vector>
 
-#include <string>
-
+#include "codec/FileBuffer.h"
+#include "codec/StbImage.h"
 #include "codec/StillDecoders.h"
 #include "codec/WicBitmaps.h"
 
 namespace ImgCodec {
 
-static IWICBitmap* RgbaToBitmap(stbi_uc* rgba, int width, int height, IWICImagingFactory* factory)
+IWICBitmap* LoadStbFromMemory(const uint8_t* data, int32_t size, IWICImagingFactory* factory)
 {
+    if (!data || size <= 0 || !factory) {
+        return nullptr;
+    }
+    // stb_image also holds the BMP loader of the common stills; no PSD, TGA, HDR or PNM file begins
+    // with a BMP's signature, so such bytes are not this loader's.
+    if (size >= 2 && data[0] == 'B' && data[1] == 'M') {
+        return nullptr;
+    }
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* rgba = stbi_load_from_memory(data, size, &width, &height, &channels, 4);
     if (!rgba) {
         return nullptr;
     }
@@ -32,32 +30,16 @@ static IWICBitmap* RgbaToBitmap(stbi_uc* rgba, int width, int height, IWICImagin
     return bitmap;
 }
 
-IWICBitmap* LoadStbFromMemory(const uint8_t* data, int32_t size, IWICImagingFactory* factory)
-{
-    if (!data || size <= 0 || !factory) {
-        return nullptr;
-    }
-    int width = 0, height = 0, channels = 0;
-    stbi_uc* rgba = stbi_load_from_memory(data, size, &width, &height, &channels, 4);
-    return RgbaToBitmap(rgba, width, height, factory);
-}
-
 IWICBitmap* LoadStbFromFile(const wchar_t* path, IWICImagingFactory* factory)
 {
     if (!path || !*path || !factory) {
         return nullptr;
     }
-    const int length = WideCharToMultiByte(CP_UTF8, 0, path, -1, nullptr, 0, nullptr, nullptr);
-    if (length <= 0) {
+    const std::vector<uint8_t> bytes = ReadFileToBuffer(path);
+    if (bytes.empty() || bytes.size() > 0x7FFFFFFF) {
         return nullptr;
     }
-    std::string utf8(static_cast<size_t>(length), '\0');
-    if (WideCharToMultiByte(CP_UTF8, 0, path, -1, utf8.data(), length, nullptr, nullptr) != length) {
-        return nullptr;
-    }
-    int width = 0, height = 0, channels = 0;
-    stbi_uc* rgba = stbi_load(utf8.c_str(), &width, &height, &channels, 4);
-    return RgbaToBitmap(rgba, width, height, factory);
+    return LoadStbFromMemory(bytes.data(), static_cast<int32_t>(bytes.size()), factory);
 }
 
 }  // namespace ImgCodec
