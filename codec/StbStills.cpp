@@ -1,8 +1,5 @@
 // PSD, TGA, Radiance HDR and PNM through stb_image, as 32bppRGBA bitmaps. HDR pixels go through
 // stb's own conversion to 8 bits.
-#include <vector>
-
-#include "codec/FileBuffer.h"
 #include "codec/StbImage.h"
 #include "codec/StillDecoders.h"
 #include "codec/WicBitmaps.h"
@@ -28,18 +25,6 @@ IWICBitmap* LoadStbFromMemory(const uint8_t* data, int32_t size, IWICImagingFact
         (width > 0 && height > 0) ? CreateBitmapFromRgba(width, height, rgba, factory) : nullptr;
     stbi_image_free(rgba);
     return bitmap;
-}
-
-IWICBitmap* LoadStbFromFile(const wchar_t* path, IWICImagingFactory* factory)
-{
-    if (!path || !*path || !factory) {
-        return nullptr;
-    }
-    const std::vector<uint8_t> bytes = ReadFileToBuffer(path);
-    if (bytes.empty() || bytes.size() > 0x7FFFFFFF) {
-        return nullptr;
-    }
-    return LoadStbFromMemory(bytes.data(), static_cast<int32_t>(bytes.size()), factory);
 }
 
 }  // namespace ImgCodec
