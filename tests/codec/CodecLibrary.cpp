@@ -72,12 +72,11 @@ std::wstring FixturePath(const char* name)
     return full;
 }
 
-std::vector<uint8_t> ReadFixture(const char* name)
+std::vector<uint8_t> ReadFileBytes(const std::wstring& path)
 {
     std::vector<uint8_t> bytes;
-    FILE* file = _wfopen(FixturePath(name).c_str(), L"rb");
+    FILE* file = _wfopen(path.c_str(), L"rb");
     if (!file) {
-        ADD_FAILURE() << "missing fixture " << name;
         return bytes;
     }
     uint8_t buffer[65536];
@@ -85,6 +84,16 @@ std::vector<uint8_t> ReadFixture(const char* name)
     while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
     fclose(file);
     return bytes;
+}
+
+std::vector<uint8_t> ReadFixture(const char* name)
+{
+    const std::wstring path = FixturePath(name);
+    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        ADD_FAILURE() << "missing fixture " << name;
+        return {};
+    }
+    return ReadFileBytes(path);
 }
 
 std::wstring ScratchPath(const wchar_t* name)

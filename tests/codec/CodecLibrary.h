@@ -32,8 +32,11 @@ const Library& Codec();
 // The test thread's WIC factory.
 IWICImagingFactory* Factory();
 
+// A whole file; empty when it cannot be read.
+std::vector<uint8_t> ReadFileBytes(const std::wstring& path);
 // Files made by make-fixtures.sh.
 std::wstring FixturePath(const char* name);
+// A fixture's bytes; a missing fixture fails the test.
 std::vector<uint8_t> ReadFixture(const char* name);
 // A scratch file path in the test folder.
 std::wstring ScratchPath(const wchar_t* name);

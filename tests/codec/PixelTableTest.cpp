@@ -144,18 +144,6 @@ std::vector<uint8_t> NoiseQoi()
     return bytes;
 }
 
-std::vector<uint8_t> ReadScratch(const std::wstring& path)
-{
-    std::vector<uint8_t> bytes;
-    FILE* file = _wfopen(path.c_str(), L"rb");
-    if (!file) return bytes;
-    uint8_t buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
-    fclose(file);
-    return bytes;
-}
-
 }  // namespace
 
 TEST(CodecPixelTable, EveryStillDecodesAsRecorded)
@@ -212,12 +200,12 @@ TEST(CodecPixelTable, WritersWriteAsRecorded)
     ASSERT_NE(encoded, nullptr);
     const std::vector<uint8_t> memory(encoded, encoded + size);
     Codec().webpFree(encoded);
-    const uint64_t tgaHash = HashBytes(ReadScratch(tga));
+    const uint64_t tgaHash = HashBytes(ReadFileBytes(tga));
     const uint64_t webpHash = HashBytes(memory);
     EXPECT_EQ(tgaHash, 0x3f88c19ae016d9edull);
     EXPECT_EQ(webpHash, 0xd85847a5d64ebb89ull);
     // The file holds exactly what the in-memory writer gives at the same quality.
-    EXPECT_EQ(HashBytes(ReadScratch(webp)), webpHash);
+    EXPECT_EQ(HashBytes(ReadFileBytes(webp)), webpHash);
     DeleteFileW(tga.c_str());
     DeleteFileW(webp.c_str());
 }
