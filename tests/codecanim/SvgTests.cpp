@@ -170,11 +170,21 @@ TEST(Svg, MalformedDocumentsAreRefusedAndTheSizeZeroed)
         EXPECT_EQ(size.width, 0.0f) << text;
         EXPECT_EQ(size.height, 0.0f) << text;
     }
-    // Bytes of every value after a valid start: parsed or refused, never a crash.
+    // Bytes of every value inserted after "<svg xmlns=...": the root element still opens the text,
+    // so it takes nanosvg's path, whose parser stops at the first NUL, before the size and the path.
+    // What remains is a document of 0 x 0 that draws nothing.
     std::string noisy = Svg("width=\"8\" height=\"8\"", "<path d=\"M0 0 L8 8 Z\"/>");
     for (int i = 0; i < 256; ++i) noisy.insert(noisy.begin() + 40 + (i * 7) % 60, char(i));
     SvgDoc doc(noisy);
-    if (doc.h) Render(doc, 8, 8, 1.0f);
+    ASSERT_NE(doc.h, nullptr);
+    EXPECT_EQ(doc.size.width, 0.0f);
+    EXPECT_EQ(doc.size.height, 0.0f);
+    const uint8_t grey[4] = {10, 20, 30, 255};
+    const CodecTest::Pixels drawn = Render(doc, 8, 8, 1.0f, grey);
+    ASSERT_EQ(drawn.width, 8u);
+    for (UINT y = 0; y < 8; ++y) {
+        for (UINT x = 0; x < 8; ++x) CodecTest::ExpectPixel(drawn, x, y, 10, 20, 30, 255);
+    }
     SvgSizeRecord size{};
     EXPECT_EQ(Api().svgMemory(nullptr, 10, &size), nullptr);
     EXPECT_EQ(Api().svgMemory("<svg/>", 6, nullptr), nullptr);
@@ -203,25 +213,25 @@ TEST(Svg, ExternalReferencesLoadNothing)
     EXPECT_TRUE(DeleteFileW(secret.c_str()));
 }
 
-TEST(Svg, Direct2DPathWithoutSvgSupportDrawsNothing)
+TEST(Svg, Direct2DPathLeavesTheTargetAsItWas)
 {
-    // Text before the root element: not for nanosvg's path, but its size is known.
+    // Text before the root element: not for nanosvg's path, but nanosvg learns its size, so the
+    // handle holds the text for Direct2D. Nothing draws it: where Direct2D has no SVG documents
+    // (ID2D1DeviceContext5 is missing, as under Wine) the path stops, and where it has them its XML
+    // parser refuses text outside the root element. Either way the target keeps its pixels.
     const std::string text = "junk" + Svg("width=\"6\" height=\"5\"", "<rect width=\"6\" height=\"5\" fill=\"red\"/>");
     SvgDoc doc(text);
     ASSERT_NE(doc.h, nullptr);
     EXPECT_EQ(doc.size.width, 6.0f);
     EXPECT_EQ(doc.size.height, 5.0f);
     const uint8_t gray[4] = {10, 20, 30, 255};
-    for (int pass = 0; pass < 2; ++pass) {
-        const CodecTest::Pixels p = Render(doc, 6, 5, pass ? 1.0f : 2.0f, gray);
-        // Direct2D without ID2D1DeviceContext5 (Wine) leaves the target as it was.
-        for (UINT y = 0; y < 5; ++y)
-            for (UINT x = 0; x < 6; ++x) {
-                const uint8_t* px = p.At(x, y);
-                const bool untouched = memcmp(px, gray, 4) == 0;
-                const bool drawn = px[2] == 255 && px[3] == 255;
-                EXPECT_TRUE(untouched || drawn);
-            }
+    for (float scale : {2.0f, 1.0f}) {
+        SCOPED_TRACE(scale);
+        const CodecTest::Pixels p = Render(doc, 6, 5, scale, gray);
+        ASSERT_EQ(p.width, 6u);
+        for (UINT y = 0; y < 5; ++y) {
+            for (UINT x = 0; x < 6; ++x) CodecTest::ExpectPixel(p, x, y, 10, 20, 30, 255);
+        }
     }
 }
 
