@@ -7,12 +7,6 @@ namespace CodecTest {
 
 namespace {
 
-template <class F>
-void Bind(HMODULE module, F& fn, const char* name)
-{
-    fn = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
 class ComEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
@@ -42,16 +36,16 @@ const Library& Codec()
         GetFullPathNameW(L"..\\bin\\image.dll", MAX_PATH, path, nullptr);
         lib.module = LoadLibraryW(path);
         if (!lib.module) return lib;
-        Bind(lib.module, lib.init, "img_3rd_init");
-        Bind(lib.module, lib.deinit, "img_3rd_deinit");
-        Bind(lib.module, lib.load, "img_3rd_load");
-        Bind(lib.module, lib.loadMemory, "img_3rd_load_memory");
-        Bind(lib.module, lib.save, "img_3rd_save");
-        Bind(lib.module, lib.stbLoadMemory, "img_stb_load_memory");
-        Bind(lib.module, lib.heifFile, "img_load_heif_file");
-        Bind(lib.module, lib.heifMemory, "img_load_heif_memory");
-        Bind(lib.module, lib.webpToMemory, "img_webp_save_to_memory");
-        Bind(lib.module, lib.webpFree, "img_webp_free");
+        lib.init = Export<decltype(lib.init)>("img_3rd_init", lib.module);
+        lib.deinit = Export<decltype(lib.deinit)>("img_3rd_deinit", lib.module);
+        lib.load = Export<decltype(lib.load)>("img_3rd_load", lib.module);
+        lib.loadMemory = Export<decltype(lib.loadMemory)>("img_3rd_load_memory", lib.module);
+        lib.save = Export<decltype(lib.save)>("img_3rd_save", lib.module);
+        lib.stbLoadMemory = Export<decltype(lib.stbLoadMemory)>("img_stb_load_memory", lib.module);
+        lib.heifFile = Export<decltype(lib.heifFile)>("img_load_heif_file", lib.module);
+        lib.heifMemory = Export<decltype(lib.heifMemory)>("img_load_heif_memory", lib.module);
+        lib.webpToMemory = Export<decltype(lib.webpToMemory)>("img_webp_save_to_memory", lib.module);
+        lib.webpFree = Export<decltype(lib.webpFree)>("img_webp_free", lib.module);
         if (lib.init) lib.init();
         return lib;
     }();

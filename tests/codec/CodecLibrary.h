@@ -29,6 +29,13 @@ struct Library {
 // The library, loaded once for the test program (and initialised).
 const Library& Codec();
 
+// One of the library's exports by name; null when the library or the export is missing.
+template <class F>
+F Export(const char* name, HMODULE module = Codec().module)
+{
+    return module ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
+}
+
 // The test thread's WIC factory.
 IWICImagingFactory* Factory();
 

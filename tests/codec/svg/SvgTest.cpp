@@ -9,9 +9,11 @@
 
 #include "codec/CodecLibrary.h"
 #include "codecanim/AnimFileWriters.h"
-#include "codecanim/AnimLibrary.h"
+#include "codec/svg/SvgLibrary.h"
 
-using namespace AnimTest;
+using namespace SvgTest;
+using AnimTest::Bytes;
+using AnimTest::WriteFileBytes;
 using CodecTest::Factory;
 
 namespace {
@@ -21,11 +23,11 @@ struct SvgDoc {
     SvgSizeRecord size{-1.0f, -1.0f};
     explicit SvgDoc(const std::string& text)
     {
-        h = Api().svgMemory(text.data(), uint32_t(text.size()), &size);
+        h = Api().memory(text.data(), uint32_t(text.size()), &size);
     }
     ~SvgDoc()
     {
-        if (h) Api().svgClose(h);
+        if (h) Api().close(h);
     }
 };
 
@@ -51,7 +53,7 @@ CodecTest::Pixels Render(const SvgDoc& doc, UINT w, UINT h, float scale, const u
 {
     static const uint8_t zero[4] = {0, 0, 0, 0};
     IWICBitmap* target = Target(w, h, fill ? fill : zero);
-    Api().svgRender(target, doc.h, scale);
+    Api().render(target, doc.h, scale);
     return CodecTest::TakePixels(target);
 }
 
@@ -132,7 +134,7 @@ TEST(Svg, TargetsThatReceiveNothing)
     // Not 32 bits per pixel: the stride is not width * 4.
     IWICBitmap* rgb = Target(2, 2, nullptr, GUID_WICPixelFormat24bppBGR);
     ASSERT_NE(rgb, nullptr);
-    Api().svgRender(rgb, doc.h, 1.0f);
+    Api().render(rgb, doc.h, 1.0f);
     BYTE px[12] = {};
     rgb->CopyPixels(nullptr, 6, sizeof px, px);
     rgb->Release();
@@ -143,9 +145,9 @@ TEST(Svg, TargetsThatReceiveNothing)
         CodecTest::ExpectPixel(p, 0, 0, 0, 0, 0, 0);
     }
     IWICBitmap* target = Target(2, 2, nullptr);
-    Api().svgRender(target, nullptr, 1.0f);
+    Api().render(target, nullptr, 1.0f);
     CodecTest::ExpectPixel(CodecTest::TakePixels(target), 0, 0, 0, 0, 0, 0);
-    Api().svgRender(nullptr, doc.h, 1.0f);
+    Api().render(nullptr, doc.h, 1.0f);
 }
 
 TEST(Svg, MalformedDocumentsAreRefusedAndTheSizeZeroed)
@@ -164,9 +166,9 @@ TEST(Svg, MalformedDocumentsAreRefusedAndTheSizeZeroed)
     };
     for (const std::string& text : cases) {
         SvgSizeRecord size{123.0f, 456.0f};
-        void* h = Api().svgMemory(text.empty() ? "" : text.data(), uint32_t(text.size()), &size);
+        void* h = Api().memory(text.empty() ? "" : text.data(), uint32_t(text.size()), &size);
         EXPECT_EQ(h, nullptr) << text;
-        if (h) Api().svgClose(h);
+        if (h) Api().close(h);
         EXPECT_EQ(size.width, 0.0f) << text;
         EXPECT_EQ(size.height, 0.0f) << text;
     }
@@ -186,9 +188,9 @@ TEST(Svg, MalformedDocumentsAreRefusedAndTheSizeZeroed)
         for (UINT x = 0; x < 8; ++x) CodecTest::ExpectPixel(drawn, x, y, 10, 20, 30, 255);
     }
     SvgSizeRecord size{};
-    EXPECT_EQ(Api().svgMemory(nullptr, 10, &size), nullptr);
-    EXPECT_EQ(Api().svgMemory("<svg/>", 6, nullptr), nullptr);
-    Api().svgClose(nullptr);
+    EXPECT_EQ(Api().memory(nullptr, 10, &size), nullptr);
+    EXPECT_EQ(Api().memory("<svg/>", 6, nullptr), nullptr);
+    Api().close(nullptr);
 }
 
 TEST(Svg, ExternalReferencesLoadNothing)
@@ -209,7 +211,7 @@ TEST(Svg, ExternalReferencesLoadNothing)
     // The Direct2D path refuses documents that name anything outside themselves.
     const std::string junk = "junk" + Svg("width=\"4\" height=\"4\"", "<image href=\"" + fileUrl + "\"/>");
     SvgSizeRecord size{};
-    EXPECT_EQ(Api().svgMemory(junk.data(), uint32_t(junk.size()), &size), nullptr);
+    EXPECT_EQ(Api().memory(junk.data(), uint32_t(junk.size()), &size), nullptr);
     EXPECT_TRUE(DeleteFileW(secret.c_str()));
 }
 
@@ -241,18 +243,18 @@ TEST(Svg, LoadFile)
     const std::string text = Svg("width=\"11\" height=\"12\"");
     ASSERT_TRUE(WriteFileBytes(path, Bytes(text.begin(), text.end())));
     SvgSizeRecord size{99.0f, 99.0f};
-    void* h = Api().svgFile(path.c_str(), &size);
+    void* h = Api().file(path.c_str(), &size);
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(size.width, 11.0f);
     EXPECT_EQ(size.height, 12.0f);
-    Api().svgClose(h);
+    Api().close(h);
     const std::wstring emptyPath = CodecTest::ScratchPath(L"empty.svg");
     ASSERT_TRUE(WriteFileBytes(emptyPath, {}));
     size = {99.0f, 99.0f};
-    EXPECT_EQ(Api().svgFile(emptyPath.c_str(), &size), nullptr);
+    EXPECT_EQ(Api().file(emptyPath.c_str(), &size), nullptr);
     EXPECT_EQ(size.width, 0.0f);
-    EXPECT_EQ(Api().svgFile(L"Z:\\no\\such.svg", &size), nullptr);
-    EXPECT_EQ(Api().svgFile(nullptr, &size), nullptr);
+    EXPECT_EQ(Api().file(L"Z:\\no\\such.svg", &size), nullptr);
+    EXPECT_EQ(Api().file(nullptr, &size), nullptr);
     DeleteFileW(path.c_str());
     DeleteFileW(emptyPath.c_str());
 }
