@@ -5,7 +5,7 @@
 #include "codec/CodecLibrary.h"
 
 #define QOI_NO_STDIO
-#include <qoi.h>  // the encoder itself is compiled in StillFormatTests.cpp
+#include <qoi.h>  // the encoder itself is compiled in StillFormatTest.cpp
 
 #include <cinttypes>
 #include <cstdio>
