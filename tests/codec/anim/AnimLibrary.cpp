@@ -1,32 +1,18 @@
-#include "codecanim/AnimLibrary.h"
+#include "codec/anim/AnimLibrary.h"
 
 #include "codec/CodecLibrary.h"
 
 namespace AnimTest {
 
-namespace {
-template <class F>
-void Bind(HMODULE module, F& fn, const char* name)
-{
-    fn = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-}  // namespace
-
 const AnimApi& Api()
 {
     static AnimApi api = [] {
         AnimApi a;
-        HMODULE m = CodecTest::Codec().module;
-        if (!m) return a;
-        Bind(m, a.open, "img_anim_open");
-        Bind(m, a.openMemory, "img_anim_open_memory");
-        Bind(m, a.next, "img_anim_next_frame");
-        Bind(m, a.reset, "img_anim_reset");
-        Bind(m, a.close, "img_anim_close");
-        Bind(m, a.svgFile, "img_svg_load_file");
-        Bind(m, a.svgMemory, "img_svg_load_memory");
-        Bind(m, a.svgRender, "img_svg_render");
-        Bind(m, a.svgClose, "img_svg_close");
+        a.open = CodecTest::Export<decltype(a.open)>("img_anim_open");
+        a.openMemory = CodecTest::Export<decltype(a.openMemory)>("img_anim_open_memory");
+        a.next = CodecTest::Export<decltype(a.next)>("img_anim_next_frame");
+        a.reset = CodecTest::Export<decltype(a.reset)>("img_anim_reset");
+        a.close = CodecTest::Export<decltype(a.close)>("img_anim_close");
         return a;
     }();
     return api;

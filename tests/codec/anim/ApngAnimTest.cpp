@@ -8,7 +8,7 @@
 
 #include "codec/CodecLibrary.h"
 #include "codecanim/AnimFileWriters.h"
-#include "codecanim/AnimLibrary.h"
+#include "codec/anim/AnimLibrary.h"
 
 using namespace AnimTest;
 

@@ -9,9 +9,11 @@
 
 #include "codec/CodecLibrary.h"
 #include "codecanim/AnimFileWriters.h"
-#include "codecanim/AnimLibrary.h"
+#include "codec/svg/SvgLibrary.h"
 
-using namespace AnimTest;
+using namespace SvgTest;
+using AnimTest::Bytes;
+using AnimTest::WriteFileBytes;
 using CodecTest::Factory;
 
 namespace {
@@ -21,11 +23,11 @@ struct SvgDoc {
     SvgSizeRecord size{-1.0f, -1.0f};
     explicit SvgDoc(const std::string& text)
     {
-        h = Api().svgMemory(text.data(), uint32_t(text.size()), &size);
+        h = Api().memory(text.data(), uint32_t(text.size()), &size);
     }
     ~SvgDoc()
     {
-        if (h) Api().svgClose(h);
+        if (h) Api().close(h);
     }
 };
 
@@ -51,7 +53,7 @@ CodecTest::Pixels Render(const SvgDoc& doc, UINT w, UINT h, float scale, const u
 {
     static const uint8_t zero[4] = {0, 0, 0, 0};
     IWICBitmap* target = Target(w, h, fill ? fill : zero);
-    Api().svgRender(target, doc.h, scale);
+    Api().render(target, doc.h, scale);
     return CodecTest::TakePixels(target);
 }
 
@@ -132,7 +134,7 @@ TEST(Svg, TargetsThatReceiveNothing)
     // Not 32 bits per pixel: the stride is not width * 4.
     IWICBitmap* rgb = Target(2, 2, nullptr, GUID_WICPixelFormat24bppBGR);
     ASSERT_NE(rgb, nullptr);
-    Api().svgRender(rgb, doc.h, 1.0f);
+    Api().render(rgb, doc.h, 1.0f);
     BYTE px[12] = {};
     rgb->CopyPixels(nullptr, 6, sizeof px, px);
     rgb->Release();
@@ -143,9 +145,9 @@ TEST(Svg, TargetsThatReceiveNothing)
         CodecTest::ExpectPixel(p, 0, 0, 0, 0, 0, 0);
     }
     IWICBitmap* target = Target(2, 2, nullptr);
-    Api().svgRender(target, nullptr, 1.0f);
+    Api().render(target, nullptr, 1.0f);
     CodecTest::ExpectPixel(CodecTest::TakePixels(target), 0, 0, 0, 0, 0, 0);
-    Api().svgRender(nullptr, doc.h, 1.0f);
+    Api().render(nullptr, doc.h, 1.0f);
 }
 
 TEST(Svg, MalformedDocumentsAreRefusedAndTheSizeZeroed)
@@ -164,21 +166,31 @@ TEST(Svg, MalformedDocumentsAreRefusedAndTheSizeZeroed)
     };
     for (const std::string& text : cases) {
         SvgSizeRecord size{123.0f, 456.0f};
-        void* h = Api().svgMemory(text.empty() ? "" : text.data(), uint32_t(text.size()), &size);
+        void* h = Api().memory(text.empty() ? "" : text.data(), uint32_t(text.size()), &size);
         EXPECT_EQ(h, nullptr) << text;
-        if (h) Api().svgClose(h);
+        if (h) Api().close(h);
         EXPECT_EQ(size.width, 0.0f) << text;
         EXPECT_EQ(size.height, 0.0f) << text;
     }
-    // Bytes of every value after a valid start: parsed or refused, never a crash.
+    // Bytes of every value inserted after "<svg xmlns=...": the root element still opens the text,
+    // so it takes nanosvg's path, whose parser stops at the first NUL, before the size and the path.
+    // What remains is a document of 0 x 0 that draws nothing.
     std::string noisy = Svg("width=\"8\" height=\"8\"", "<path d=\"M0 0 L8 8 Z\"/>");
     for (int i = 0; i < 256; ++i) noisy.insert(noisy.begin() + 40 + (i * 7) % 60, char(i));
     SvgDoc doc(noisy);
-    if (doc.h) Render(doc, 8, 8, 1.0f);
+    ASSERT_NE(doc.h, nullptr);
+    EXPECT_EQ(doc.size.width, 0.0f);
+    EXPECT_EQ(doc.size.height, 0.0f);
+    const uint8_t grey[4] = {10, 20, 30, 255};
+    const CodecTest::Pixels drawn = Render(doc, 8, 8, 1.0f, grey);
+    ASSERT_EQ(drawn.width, 8u);
+    for (UINT y = 0; y < 8; ++y) {
+        for (UINT x = 0; x < 8; ++x) CodecTest::ExpectPixel(drawn, x, y, 10, 20, 30, 255);
+    }
     SvgSizeRecord size{};
-    EXPECT_EQ(Api().svgMemory(nullptr, 10, &size), nullptr);
-    EXPECT_EQ(Api().svgMemory("<svg/>", 6, nullptr), nullptr);
-    Api().svgClose(nullptr);
+    EXPECT_EQ(Api().memory(nullptr, 10, &size), nullptr);
+    EXPECT_EQ(Api().memory("<svg/>", 6, nullptr), nullptr);
+    Api().close(nullptr);
 }
 
 TEST(Svg, ExternalReferencesLoadNothing)
@@ -199,29 +211,29 @@ TEST(Svg, ExternalReferencesLoadNothing)
     // The Direct2D path refuses documents that name anything outside themselves.
     const std::string junk = "junk" + Svg("width=\"4\" height=\"4\"", "<image href=\"" + fileUrl + "\"/>");
     SvgSizeRecord size{};
-    EXPECT_EQ(Api().svgMemory(junk.data(), uint32_t(junk.size()), &size), nullptr);
+    EXPECT_EQ(Api().memory(junk.data(), uint32_t(junk.size()), &size), nullptr);
     EXPECT_TRUE(DeleteFileW(secret.c_str()));
 }
 
-TEST(Svg, Direct2DPathWithoutSvgSupportDrawsNothing)
+TEST(Svg, Direct2DPathLeavesTheTargetAsItWas)
 {
-    // Text before the root element: not for nanosvg's path, but its size is known.
+    // Text before the root element: not for nanosvg's path, but nanosvg learns its size, so the
+    // handle holds the text for Direct2D. Nothing draws it: where Direct2D has no SVG documents
+    // (ID2D1DeviceContext5 is missing, as under Wine) the path stops, and where it has them its XML
+    // parser refuses text outside the root element. Either way the target keeps its pixels.
     const std::string text = "junk" + Svg("width=\"6\" height=\"5\"", "<rect width=\"6\" height=\"5\" fill=\"red\"/>");
     SvgDoc doc(text);
     ASSERT_NE(doc.h, nullptr);
     EXPECT_EQ(doc.size.width, 6.0f);
     EXPECT_EQ(doc.size.height, 5.0f);
     const uint8_t gray[4] = {10, 20, 30, 255};
-    for (int pass = 0; pass < 2; ++pass) {
-        const CodecTest::Pixels p = Render(doc, 6, 5, pass ? 1.0f : 2.0f, gray);
-        // Direct2D without ID2D1DeviceContext5 (Wine) leaves the target as it was.
-        for (UINT y = 0; y < 5; ++y)
-            for (UINT x = 0; x < 6; ++x) {
-                const uint8_t* px = p.At(x, y);
-                const bool untouched = memcmp(px, gray, 4) == 0;
-                const bool drawn = px[2] == 255 && px[3] == 255;
-                EXPECT_TRUE(untouched || drawn);
-            }
+    for (float scale : {2.0f, 1.0f}) {
+        SCOPED_TRACE(scale);
+        const CodecTest::Pixels p = Render(doc, 6, 5, scale, gray);
+        ASSERT_EQ(p.width, 6u);
+        for (UINT y = 0; y < 5; ++y) {
+            for (UINT x = 0; x < 6; ++x) CodecTest::ExpectPixel(p, x, y, 10, 20, 30, 255);
+        }
     }
 }
 
@@ -231,18 +243,18 @@ TEST(Svg, LoadFile)
     const std::string text = Svg("width=\"11\" height=\"12\"");
     ASSERT_TRUE(WriteFileBytes(path, Bytes(text.begin(), text.end())));
     SvgSizeRecord size{99.0f, 99.0f};
-    void* h = Api().svgFile(path.c_str(), &size);
+    void* h = Api().file(path.c_str(), &size);
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(size.width, 11.0f);
     EXPECT_EQ(size.height, 12.0f);
-    Api().svgClose(h);
+    Api().close(h);
     const std::wstring emptyPath = CodecTest::ScratchPath(L"empty.svg");
     ASSERT_TRUE(WriteFileBytes(emptyPath, {}));
     size = {99.0f, 99.0f};
-    EXPECT_EQ(Api().svgFile(emptyPath.c_str(), &size), nullptr);
+    EXPECT_EQ(Api().file(emptyPath.c_str(), &size), nullptr);
     EXPECT_EQ(size.width, 0.0f);
-    EXPECT_EQ(Api().svgFile(L"Z:\\no\\such.svg", &size), nullptr);
-    EXPECT_EQ(Api().svgFile(nullptr, &size), nullptr);
+    EXPECT_EQ(Api().file(L"Z:\\no\\such.svg", &size), nullptr);
+    EXPECT_EQ(Api().file(nullptr, &size), nullptr);
     DeleteFileW(path.c_str());
     DeleteFileW(emptyPath.c_str());
 }

@@ -7,7 +7,7 @@
 
 #include "codec/CodecLibrary.h"
 #include "codecanim/AnimFileWriters.h"
-#include "codecanim/AnimLibrary.h"
+#include "codec/anim/AnimLibrary.h"
 
 using namespace AnimTest;
 
@@ -100,8 +100,14 @@ TEST(WebpAnim, OneFrameIsRefused)
     ASSERT_FALSE(webp.empty());
     Info info{};
     EXPECT_EQ(Api().openMemory(webp.data(), uint32_t(webp.size()), &info), nullptr);
+    // A file cut in half holds less than its RIFF header announces: refused, from memory and by path.
     Bytes broken = MakeWebp(2, 2, {0xFFFF0000u, 0xFF00FF00u}, {0, 50}, 100, 0);
     broken.resize(broken.size() / 2);
     AnimHandle h{Api().openMemory(broken.data(), uint32_t(broken.size()), &info)};
-    if (h.h) ReadAll(h.h, info);  // a cut file may open; it must not crash
+    EXPECT_EQ(h.h, nullptr);
+    const std::wstring path = CodecTest::ScratchPath(L"cut.webp");
+    ASSERT_TRUE(WriteFileBytes(path, broken));
+    AnimHandle fromFile{Api().open(path.c_str(), &info)};
+    EXPECT_EQ(fromFile.h, nullptr);
+    EXPECT_TRUE(DeleteFileW(path.c_str()));
 }

@@ -16,18 +16,6 @@ std::vector<uint8_t> SampleBgra()
     return bgra;
 }
 
-std::vector<uint8_t> ReadAll(const std::wstring& path)
-{
-    std::vector<uint8_t> bytes;
-    FILE* file = _wfopen(path.c_str(), L"rb");
-    if (!file) return bytes;
-    uint8_t buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
-    fclose(file);
-    return bytes;
-}
-
 bool Exists(const std::wstring& path)
 {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -55,7 +43,7 @@ TEST(CodecWriters, TgaIsWrittenAndReadsBack)
         const std::wstring path = ScratchPath(name);
         DeleteFileW(path.c_str());
         ASSERT_EQ(Codec().save(path.c_str(), bitmap, Factory()), 1);
-        const std::vector<uint8_t> tga = ReadAll(path);
+        const std::vector<uint8_t> tga = ReadFileBytes(path);
         ASSERT_FALSE(tga.empty());
         const Pixels back = TakePixels(Codec().stbLoadMemory(tga.data(), static_cast<int32_t>(tga.size()), Factory()));
         ASSERT_EQ(back.width, 3u);
@@ -99,7 +87,7 @@ TEST(CodecWriters, WebpFileFromAnySourceReplacesAReadOnlyFile)
     EXPECT_EQ(Codec().save(path.c_str(), frame, Factory()), 1);
     frame->Release();
     decoder->Release();
-    const std::vector<uint8_t> webp = ReadAll(path);
+    const std::vector<uint8_t> webp = ReadFileBytes(path);
     const Pixels back =
         TakePixels(Codec().loadMemory(webp.data(), static_cast<uint32_t>(webp.size()), L"webp", Factory()));
     ASSERT_EQ(back.width, 32u);
@@ -113,7 +101,7 @@ TEST(CodecWriters, WebpFileFromAnySourceReplacesAReadOnlyFile)
     IWICBitmap* rgbaBitmap = nullptr;
     ASSERT_EQ(Factory()->CreateBitmapFromSource(rgba, WICBitmapCacheOnLoad, &rgbaBitmap), S_OK);
     EXPECT_EQ(Codec().save(path.c_str(), rgbaBitmap, Factory()), 1);
-    const std::vector<uint8_t> small = ReadAll(path);
+    const std::vector<uint8_t> small = ReadFileBytes(path);
     const Pixels smallBack =
         TakePixels(Codec().loadMemory(small.data(), static_cast<uint32_t>(small.size()), L"webp", Factory()));
     ASSERT_EQ(smallBack.width, 3u);

@@ -7,7 +7,7 @@
 
 #include "codec/CodecLibrary.h"
 #include "codecanim/AnimFileWriters.h"
-#include "codecanim/AnimLibrary.h"
+#include "codec/anim/AnimLibrary.h"
 
 using namespace AnimTest;
 

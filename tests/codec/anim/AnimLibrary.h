@@ -1,4 +1,4 @@
-// Test access to the animation and SVG exports of build/bin/image.dll.
+// Test access to the animation exports of build/bin/image.dll.
 #pragma once
 #include <windows.h>
 #include <wincodec.h>
@@ -12,9 +12,6 @@ namespace AnimTest {
 struct Info {
     uint32_t width, height, loopCount, frameCount;
 };
-struct SvgSizeRecord {
-    float width, height;
-};
 
 struct AnimApi {
     void* (*open)(const wchar_t*, Info*) = nullptr;
@@ -22,10 +19,6 @@ struct AnimApi {
     int (*next)(void*, uint8_t*, uint32_t, int32_t*) = nullptr;
     int (*reset)(void*) = nullptr;
     void (*close)(void*) = nullptr;
-    void* (*svgFile)(const wchar_t*, SvgSizeRecord*) = nullptr;
-    void* (*svgMemory)(const char*, uint32_t, SvgSizeRecord*) = nullptr;
-    void (*svgRender)(IWICBitmap*, void*, float) = nullptr;
-    void (*svgClose)(void*) = nullptr;
 };
 
 const AnimApi& Api();
