@@ -110,7 +110,12 @@ MenuWindowTracker::MenuWindowTracker(std::shared_ptr<MenuRenderContext> context,
     : context_(std::move(context)), plan_(plan)
 {
     t_trackers.push_back(this);
-    if (plan_.suppressShadows) shadowsOn_ = AcquireHooks();
+    if (plan_.suppressShadows) {
+        // High contrast keeps the system's look, shadows included.
+        bool highContrast = false;
+        CurrentMenuPlatform().QueryHighContrast(&highContrast);
+        shadowsOn_ = !highContrast && AcquireHooks();
+    }
 }
 
 MenuWindowTracker::~MenuWindowTracker()

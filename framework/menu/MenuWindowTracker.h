@@ -23,6 +23,7 @@ inline constexpr wchar_t kShadowWindowClass[] = L"SysShadow";
 
 class MenuWindowTracker {
 public:
+    // Shadows are left alone under high contrast, as corners are from the first menu window on.
     MenuWindowTracker(std::shared_ptr<MenuRenderContext> context, const MenuCornerPlan& plan);
     // Ends the tracking: menu windows get the default corner back, shadows lose the subclass and
     // the property, the hooks go when no enclosing tracker needs them.

@@ -3,21 +3,10 @@
 #include <wincodec.h>
 
 #include "framework/platform/GdiHolders.h"
+#include "imaging/ComPtr.h"
 
 namespace lorva::test {
-namespace {
 
-template <class T>
-class Released {
-public:
-    ~Released()
-    {
-        if (p) p->Release();
-    }
-    T* p = nullptr;
-};
-
-} // namespace
 
 std::wstring ArtifactsFolder()
 {
@@ -42,22 +31,22 @@ bool SaveBgrxAsPng(const std::wstring& path, const BYTE* pixels, int width, int 
     const HRESULT init = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     bool written = false;
     {
-        Released<IWICImagingFactory> factory;
-        Released<IWICStream> stream;
-        Released<IWICBitmapEncoder> encoder;
-        Released<IWICBitmapFrameEncode> frame;
+        ComPtr<IWICImagingFactory> factory;
+        ComPtr<IWICStream> stream;
+        ComPtr<IWICBitmapEncoder> encoder;
+        ComPtr<IWICBitmapFrameEncode> frame;
         WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGR;
         written = SUCCEEDED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                               IID_PPV_ARGS(&factory.p))) &&
-                  SUCCEEDED(factory.p->CreateStream(&stream.p)) &&
-                  SUCCEEDED(stream.p->InitializeFromFilename(path.c_str(), GENERIC_WRITE)) &&
-                  SUCCEEDED(factory.p->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder.p)) &&
-                  SUCCEEDED(encoder.p->Initialize(stream.p, WICBitmapEncoderNoCache)) &&
-                  SUCCEEDED(encoder.p->CreateNewFrame(&frame.p, nullptr)) && SUCCEEDED(frame.p->Initialize(nullptr)) &&
-                  SUCCEEDED(frame.p->SetSize(width, height)) && SUCCEEDED(frame.p->SetPixelFormat(&format)) &&
+                                               IID_IWICImagingFactory, reinterpret_cast<void**>(factory.Put()))) &&
+                  SUCCEEDED(factory->CreateStream(stream.Put())) &&
+                  SUCCEEDED(stream->InitializeFromFilename(path.c_str(), GENERIC_WRITE)) &&
+                  SUCCEEDED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, encoder.Put())) &&
+                  SUCCEEDED(encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache)) &&
+                  SUCCEEDED(encoder->CreateNewFrame(frame.Put(), nullptr)) && SUCCEEDED(frame->Initialize(nullptr)) &&
+                  SUCCEEDED(frame->SetSize(width, height)) && SUCCEEDED(frame->SetPixelFormat(&format)) &&
                   IsEqualGUID(format, GUID_WICPixelFormat32bppBGR) &&
-                  SUCCEEDED(frame.p->WritePixels(height, stride, stride * height, const_cast<BYTE*>(pixels))) &&
-                  SUCCEEDED(frame.p->Commit()) && SUCCEEDED(encoder.p->Commit());
+                  SUCCEEDED(frame->WritePixels(height, stride, stride * height, const_cast<BYTE*>(pixels))) &&
+                  SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
     }
     if (SUCCEEDED(init)) ::CoUninitialize();
     return written;

@@ -410,6 +410,35 @@ TEST_F(ImmersiveMenuTest, OnWindows11CornersAreRoundAndTheSquareShadowStaysHidde
     DestroyWindow(elsewhere);
 }
 
+TEST_F(ImmersiveMenuTest, UnderHighContrastWindows11CornersAndShadowsStayTheSystems)
+{
+    StandInMenuPlatform platform;
+    platform.version = Vesk::OsVersionInfo{true, 10, 0, 22631};
+    platform.highContrast = true;
+    ScopedMenuPlatform scope(platform);
+    ContextMenu menu;
+    HWND window = nullptr;
+    HWND shadow = nullptr;
+    bool shadowVisible = false;
+    MenuLoopScript script({WaitForMenuWindow(menu.root, &window), Settle(), Do([&] {
+                               RECT m{};
+                               GetWindowRect(window, &m);
+                               shadow = MakeShadow(RECT{m.left + 4, m.top + 4, m.right + 5, m.bottom + 5});
+                               SetWindowPos(shadow, window, 0, 0, 0, 0,
+                                            SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
+                               shadowVisible = IsWindowVisible(shadow) != FALSE;
+                           }),
+                           Key(Owner(), VK_ESCAPE)});
+    bool custom = false;
+    ImmersiveMenu::TrackPopup(menu.root, kFlags, 100, 100, Owner(), nullptr, 2, nullptr, &custom,
+                              ImmersiveMenu::kCornersWindows11);
+    ASSERT_FALSE(script.GaveUp());
+    EXPECT_TRUE(custom) << "without a palette of our own the menu is still drawn";
+    EXPECT_TRUE(shadowVisible);
+    EXPECT_TRUE(platform.attributes.empty());
+    DestroyWindow(shadow);
+}
+
 TEST_F(ImmersiveMenuTest, BindingChecksItsArgumentsAndUpdates)
 {
     MenuPalette palette;
