@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "framework/menu/MenuOwnerMessages.h"
 #include "framework/menu/MenuPlatform.h"
 #include "framework/menu/MenuRenderContext.h"
 #include "framework/menu/MenuWindowTracker.h"
@@ -22,37 +23,11 @@ LRESULT CALLBACK PopupProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 {
     auto* session = reinterpret_cast<PopupSession*>(data);
     const std::shared_ptr<MenuRenderContext> context = session->context;  // held while this runs
-    switch (message) {
-    case WM_ENTERIDLE:
-        if (wParam == MSGF_MENU && session->tracker) session->tracker->ApplyCorner(reinterpret_cast<HWND>(lParam));
-        break;
-    case WM_DRAWITEM: {
-        const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (context && draw && draw->CtlType == ODT_MENU && context->RecordFor(draw->itemData)) {
-            if (session->tracker) session->tracker->ApplyCorner(::WindowFromDC(draw->hDC));
-            context->OnDrawItem(draw);
-            return TRUE;
-        }
-        break;
+    LRESULT result = 0;
+    if (HandleMenuOwnerMessage(context.get(), session->tracker.get(), window, message, wParam, lParam, &result)) {
+        return result;
     }
-    case WM_MEASUREITEM:
-        if (context && context->OnMeasureItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam))) return TRUE;
-        break;
-    case WM_MENUCHAR:
-        if (context && context->IsConvertedMenu(reinterpret_cast<HMENU>(lParam))) {
-            const LRESULT byDefault = ::DefSubclassProc(window, message, wParam, lParam);
-            LRESULT result = byDefault;
-            context->OnMenuChar(reinterpret_cast<HMENU>(lParam), static_cast<wchar_t>(LOWORD(wParam)), byDefault,
-                                &result);
-            return result;
-        }
-        break;
-    case WM_NCDESTROY:
-        ::RemoveWindowSubclass(window, PopupProc, id);
-        break;
-    default:
-        break;
-    }
+    if (message == WM_NCDESTROY) ::RemoveWindowSubclass(window, PopupProc, id);
     return ::DefSubclassProc(window, message, wParam, lParam);
 }
 

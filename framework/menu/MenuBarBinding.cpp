@@ -7,6 +7,7 @@
 #include <new>
 
 #include "framework/menu/ImmersiveMenu.h"
+#include "framework/menu/MenuOwnerMessages.h"
 #include "framework/menu/MenuPlatform.h"
 #include "framework/menu/MenuRenderContext.h"
 #include "framework/menu/MenuWindowTracker.h"
@@ -123,6 +124,10 @@ LRESULT CALLBACK BindingProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     auto* binding = reinterpret_cast<Binding*>(data);
     BindingReference keep(binding);
     const std::shared_ptr<MenuRenderContext> loop = binding->loop;  // held while this runs
+    LRESULT answer = 0;
+    if (HandleMenuOwnerMessage(loop.get(), binding->tracker.get(), window, message, wParam, lParam, &answer)) {
+        return answer;
+    }
     switch (message) {
     case WM_ENTERMENULOOP:
         if (binding->loopDepth++ == 0) StartLoop(window, *binding, wParam != FALSE);
@@ -142,29 +147,6 @@ LRESULT CALLBACK BindingProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     }
     case WM_UNINITMENUPOPUP:
         if (loop) loop->RestoreMenu(reinterpret_cast<HMENU>(wParam));
-        break;
-    case WM_ENTERIDLE:
-        if (wParam == MSGF_MENU && binding->tracker) binding->tracker->ApplyCorner(reinterpret_cast<HWND>(lParam));
-        break;
-    case WM_DRAWITEM: {
-        const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (loop && draw && draw->CtlType == ODT_MENU && loop->RecordFor(draw->itemData)) {
-            if (binding->tracker) binding->tracker->ApplyCorner(::WindowFromDC(draw->hDC));
-            loop->OnDrawItem(draw);
-            return TRUE;
-        }
-        break;
-    }
-    case WM_MEASUREITEM:
-        if (loop && loop->OnMeasureItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam))) return TRUE;
-        break;
-    case WM_MENUCHAR:
-        if (loop && loop->IsConvertedMenu(reinterpret_cast<HMENU>(lParam))) {
-            const LRESULT byDefault = ::DefSubclassProc(window, message, wParam, lParam);
-            LRESULT result = byDefault;
-            loop->OnMenuChar(reinterpret_cast<HMENU>(lParam), static_cast<wchar_t>(LOWORD(wParam)), byDefault, &result);
-            return result;
-        }
         break;
     case WM_NCDESTROY: {
         binding->loopDepth = 0;
