@@ -153,38 +153,38 @@ bool MenuRenderContext::ConvertMenu(HMENU menu, bool recursive)
             if (!::GetMenuItemInfoW(menu, position, TRUE, &info) || info.cch > kMaxTextLength) return false;
             auto record = std::unique_ptr<MenuItemRecord>(new (std::nothrow) MenuItemRecord());
             if (!record) return false;
-            try {
-                if (info.cch > 0) {
-                    record->text.resize(info.cch + 1);
-                    info.dwTypeData = record->text.data();
-                    info.cch += 1;
-                    if (!::GetMenuItemInfoW(menu, position, TRUE, &info)) return false;
-                    record->text.resize(info.cch);
-                }
-                record->menu = menu;
-                record->savedType = info.fType;
-                record->savedData = info.dwItemData;
-                record->hasSubmenu = info.hSubMenu != nullptr;
-                record->isFirst = position == 0;
-                record->isLast = position == count - 1;
-                const auto key = reinterpret_cast<ULONG_PTR>(record.get());
-                context.recordIndex_.emplace(key, record.get());
-                context.records_.push_back(std::move(record));
-            } catch (const std::bad_alloc&) {
-                return false;
+            if (info.cch > 0) {
+                record->text.resize(info.cch + 1);
+                info.dwTypeData = record->text.data();
+                info.cch += 1;
+                if (!::GetMenuItemInfoW(menu, position, TRUE, &info)) return false;
+                record->text.resize(info.cch);
             }
+            record->menu = menu;
+            record->savedType = info.fType;
+            record->savedData = info.dwItemData;
+            record->hasSubmenu = info.hSubMenu != nullptr;
+            record->isFirst = position == 0;
+            record->isLast = position == count - 1;
+            const MenuItemRecord* kept = record.get();
+            context.records_.push_back(std::move(record));
+            context.recordIndex_.emplace(reinterpret_cast<ULONG_PTR>(kept), kept);
             MENUITEMINFOW change{};
             change.cbSize = sizeof(change);
             change.fMask = MIIM_FTYPE | MIIM_DATA;
             change.fType = info.fType | MFT_OWNERDRAW;
-            change.dwItemData = reinterpret_cast<ULONG_PTR>(context.records_.back().get());
+            change.dwItemData = reinterpret_cast<ULONG_PTR>(kept);
             if (!CurrentMenuPlatform().SetMenuItemInfo(menu, position, TRUE, &change)) return false;
             if (recursive && info.hSubMenu) return Convert(info.hSubMenu, depth + 1);
             return true;
         }
     };
     Converter converter{*this, recursive};
-    return converter.Convert(menu, 1);
+    try {
+        return converter.Convert(menu, 1);
+    } catch (const std::bad_alloc&) {
+        return false;  // what was changed is on record and is restored like any failure
+    }
 }
 
 void MenuRenderContext::RestoreMenu(HMENU menu)
