@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <wincodec.h>
 
-#include "imaging/ComPtr.h"
+#include "framework/platform/ComPtr.h"
 
 namespace lorva::test {
 
