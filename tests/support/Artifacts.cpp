@@ -3,7 +3,7 @@
 #include <wincodec.h>
 
 #include "framework/platform/GdiHolders.h"
-#include "imaging/ComPtr.h"
+#include "framework/platform/ComPtr.h"
 
 namespace lorva::test {
 

@@ -1,7 +1,7 @@
 #include "tests/framework/menu/MenuTestSupport.h"
 
-#include <cstdio>
 #include <cstdlib>
+#include <sstream>
 
 #include "framework/menu/MenuInfo.h"
 #include "support/Artifacts.h"
@@ -20,33 +20,25 @@ std::string Narrow(const std::wstring& text)
 
 std::string Difference(const MenuSnapshot& a, const MenuSnapshot& b, const std::string& path)
 {
-    char line[256];
+    const auto changed = [](const std::string& where, const char* what, auto before, auto after) {
+        std::ostringstream line;
+        line << where << ": " << what << " " << std::hex << before << ", now " << after;
+        return line.str();
+    };
     if (a.menu != b.menu) return path + ": another menu handle";
     if (a.background != b.background) {
-        std::snprintf(line, sizeof(line), "%s: background brush %p, now %p", path.c_str(),
-                      static_cast<void*>(a.background), static_cast<void*>(b.background));
-        return line;
+        return changed(path, "background brush", static_cast<void*>(a.background), static_cast<void*>(b.background));
     }
     if (a.items.size() != b.items.size()) return path + ": item count";
     for (size_t i = 0; i < a.items.size(); ++i) {
         const ItemSnapshot& x = a.items[i];
         const ItemSnapshot& y = b.items[i];
         const std::string where = path + "/" + std::to_string(i) + " \"" + Narrow(x.text) + "\"";
-        if (x.type != y.type) {
-            std::snprintf(line, sizeof(line), "%s: type %#x, now %#x", where.c_str(), x.type, y.type);
-            return line;
-        }
-        if (x.state != y.state) {
-            std::snprintf(line, sizeof(line), "%s: state %#x, now %#x", where.c_str(), x.state, y.state);
-            return line;
-        }
+        if (x.type != y.type) return changed(where, "type", x.type, y.type);
+        if (x.state != y.state) return changed(where, "state", x.state, y.state);
         if (x.id != y.id) return where + ": id";
         if (x.text != y.text) return where + ": text now \"" + Narrow(y.text) + "\"";
-        if (x.data != y.data) {
-            std::snprintf(line, sizeof(line), "%s: data %#llx, now %#llx", where.c_str(),
-                          static_cast<unsigned long long>(x.data), static_cast<unsigned long long>(y.data));
-            return line;
-        }
+        if (x.data != y.data) return changed(where, "data", x.data, y.data);
         if (x.submenu != y.submenu) return where + ": submenu";
         if (x.itemBitmap != y.itemBitmap || x.checked != y.checked || x.unchecked != y.unchecked) {
             return where + ": bitmaps";
