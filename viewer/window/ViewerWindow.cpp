@@ -67,6 +67,15 @@ void ViewerWindow::GetWndClassInfo(WNDCLASSEXW& windowClass)
 
 bool ViewerWindow::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
+    if (RouteMessage(message, wParam, lParam, result)) {
+        return true;
+    }
+    // What the map leaves goes to the dark menu bar, then to the default procedure.
+    return menuBar_.FilterMessage(message, wParam, lParam, result);
+}
+
+bool ViewerWindow::RouteMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
     // Later: the screen tools see WM_COMMAND 40054, WM_CLOSE, WM_HOTKEY and the hot-key retry timer
     // first, then their registered messages and the tray icon message.
 
@@ -128,6 +137,15 @@ bool ViewerWindow::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
     case WM_COPYDATA:
         result = 0;
         return OnCopyData(wParam, reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+    case WM_CONTEXTMENU:
+        if (OnContextMenu(wParam, lParam)) {
+            result = 0;
+            return true;
+        }
+        return false;
+    case WM_INITMENUPOPUP:
+        OnInitMenuPopup(reinterpret_cast<HMENU>(wParam));
+        return false;  // default processing continues
     case WM_COMMAND:
         if (OnCommand(wParam, lParam)) {
             result = 0;
@@ -146,14 +164,20 @@ bool ViewerWindow::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
             return true;
         }
         return false;
+    case kMsgToolbarContextMenu:
+        OnToolbarMenu(lParam);
+        result = 0;
+        return true;
+    case kMsgToolbarAutoHide:
+        OnToolbarAutoHideNotice();
+        return false;
     case kMsgAnimationStream:
         OnAnimStreamNotify();
         result = 0;
         return true;
     default:
-        // Later: WM_CONTEXTMENU and WM_INITMENUPOPUP (menus), WM_NCLBUTTONDBLCLK on the menu bar
-        // (borderless mode), 0xBB10/0xBB11 (toolbar), 0xBB20 (thumbnails), 0xBB22/0xBB23 (screen
-        // tools), and the dark menu bar's filter before DefProc.
+        // Later: WM_NCLBUTTONDBLCLK on the menu bar (borderless mode), 0xBB20 (thumbnails),
+        // 0xBB22/0xBB23 (screen tools).
         return false;
     }
 }
@@ -182,12 +206,20 @@ bool ViewerWindow::OnCreate()
         upperLayers_.setRecorderNotifyWindow(hwnd);
         recorderNoticesAccepted_ = true;
     }
-    // Later: BuildMainMenu; the dark menu bar's Attach and Enable; the toolbar's Create, SetButtons,
-    // SetAutoHide and SetDock.
+    BuildMainMenu();
+    menuBar_.Attach(hwnd);
+    menuBar_.Enable(true);
+    toolbar_.Create(hwnd);
+    const std::vector<int>& buttons = settings.toolbarButtons.empty() ? DefaultToolbarButtons() : settings.toolbarButtons;
+    toolbar_.SetButtons(buttons, settings.toolbarAlign);
+    toolbar_.SetAutoHide(settings.toolbarAutoHide);
+    toolbar_.SetDock(settings.toolbarDock == 1);
     filmstripShown_ = settings.filmstripVisible;
-    // Later: the thumbnail cache gets the window handle; the toolbar's SetVisible.
+    // Later: the thumbnail cache gets the window handle.
+    toolbar_.SetVisible(settings.toolbarVisible);
     UpdateToolbarDock();
-    // Later: ApplyTheme and InitScreenTools.
+    ApplyTheme();
+    // Later: InitScreenTools.
     return true;
 }
 
@@ -202,22 +234,42 @@ void ViewerWindow::ApplySettings()
     if (!folderList_.archive) {
         filmstripShown_ = settings.filmstripVisible;
     }
-    // Later: the filmstrip band height from GetToolbarMetrics (thumbSize); the toolbar's buttons,
-    // auto-hide, dock and visibility.
+    // Later: the filmstrip band height from GetToolbarMetrics (thumbSize).
+    if (toolbar_.Window() != nullptr) {
+        ApplyToolbarSettings();
+    }
     if (!settings.saveRecent && (!recentFiles_.empty() || !settings.recentFiles.empty())) {
         recentFiles_.clear();
         settings.recentFiles.clear();
     }
-    // Later: the main menu is rebuilt when the presence of its recent-files submenu no longer matches
-    // saveRecent, else the recent-files submenu is refreshed.
+    const bool hasMenu = GetMenu(hwnd) != nullptr || menus_.HeldAside() != nullptr;
+    if (hasMenu && (menus_.RecentFilesMenu() != nullptr) != settings.saveRecent) {
+        BuildMainMenu();
+    } else {
+        BuildRecentFilesMenu();
+    }
     UpdateToolbarDock();
-    // Later: ApplyTheme.
+    ApplyTheme();
     settings.Save();
+}
+
+void ViewerWindow::ApplyToolbarSettings()
+{
+    const Settings& settings = GetSettings();
+    toolbar_.SetButtons(settings.toolbarButtons.empty() ? DefaultToolbarButtons() : settings.toolbarButtons,
+                        settings.toolbarAlign);
+    toolbar_.SetAutoHide(settings.toolbarAutoHide);
+    toolbar_.SetDock(settings.toolbarDock == 1);
+    toolbar_.SetVisible(settings.toolbarVisible);
 }
 
 void ViewerWindow::UpdateToolbarDock()
 {
-    // Later: Toolbar::SetDock and its top and bottom offsets beside the filmstrip band (no toolbar yet).
+    const Settings& settings = GetSettings();
+    toolbar_.SetDock(settings.toolbarDock == 1);
+    const int band = filmstripShown_ && !folderList_.Empty() ? filmstripBand_ : 0;
+    toolbar_.SetTopOffset(settings.toolbarDock == 0 && settings.filmstripPos == 0 ? band : 0);
+    toolbar_.SetBottomOffset(settings.toolbarDock == 1 && settings.filmstripPos == 1 ? band : 0);
 }
 
 void ViewerWindow::OnDestroy()
@@ -245,18 +297,14 @@ void ViewerWindow::OnDestroy()
 
     settings.Save();
 
-    // Later: ImmersiveMenu::UnbindMenuBar while bound.
-    menuBarBound_ = false;
-    if (mainMenu_ != nullptr) {
-        DestroyMenu(mainMenu_);
-        mainMenu_ = nullptr;
-    }
+    menus_.Destroy();  // unbinds from the popup renderer first
     painter_.Release();
     if (classBackgroundBrush_ != nullptr) {
         SetClassLongPtrW(hwnd, GCLP_HBRBACKGROUND, 0);
         SetClassBackgroundBrush(nullptr);
     }
-    // Later: InfoPanel::Destroy and the toolbar's window.
+    // Later: InfoPanel::Destroy.
+    toolbar_.Destroy();
     PostQuitMessage(0);
 }
 
@@ -349,7 +397,7 @@ bool ViewerWindow::OnCommand(WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
-    if (OnViewCommand(id)) {
+    if (OnViewCommand(id) || OnChromeCommand(id)) {
         return true;
     }
     if (id >= cmd::LanguageFirst && id <= cmd::LanguageLast) {
@@ -379,15 +427,17 @@ void ViewerWindow::OnSettingsCommand(int startPage)
 
 void ViewerWindow::OnLanguageCommand(UINT id)
 {
-    const size_t index = id - cmd::LanguageFirst;
-    if (index >= languageFiles_.size()) {
+    const std::wstring* file = menus_.LanguageFile(id - cmd::LanguageFirst);
+    if (file == nullptr) {
         return;
     }
     Settings& settings = GetSettings();
-    settings.language = languageFiles_[index];
+    settings.language = *file;
     settings.Save();
     LoadLanguageFile(settings.language);
-    // Later: BuildMainMenu, and the toolbar's texts and layout follow the new language.
+    BuildMainMenu();
+    toolbar_.RefreshTexts();
+    toolbar_.Layout();
     UpdateTitle();
     RefreshUiFonts(hwnd);
     // Later: the information panel while it is visible.
@@ -397,13 +447,16 @@ void ViewerWindow::OnLanguageCommand(UINT id)
 void ViewerWindow::OnDpiChanged(WPARAM, const RECT*)
 {
     RefreshUiFonts(hwnd);
-    // Later: the toolbar's layout and texts, ApplyTheme, and the information panel's fonts and text
-    // while it is visible.
+    toolbar_.Layout();
+    toolbar_.RefreshTexts();
+    ApplyTheme();
+    // Later: the information panel's fonts and text while it is visible.
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
 void ViewerWindow::OnSettingChange()
 {
+    ApplyTheme();  // the system's app theme may have changed
     const double factor = textScaleWatcher_.ReadTextScale();
     if (factor == GetUiTextScale()) {
         return;
@@ -424,7 +477,8 @@ void ViewerWindow::ApplyTextScale(double factor)
 {
     SetUiTextScale(factor);
     RefreshUiFonts(hwnd);
-    // Later: the toolbar's texts, and the information panel's fonts while it is visible.
+    toolbar_.RefreshTexts();
+    // Later: the information panel's fonts while it is visible.
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 

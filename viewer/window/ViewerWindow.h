@@ -7,19 +7,22 @@
 //   view's zoom and pan, the flags copied from the settings, full screen, the recent files), routes
 //   every message, creates and destroys, and owns one object per concern, each in a folder of its own
 //   under viewer/: the painter (render/), the pointer tracker (input/), playback (playback/), the
-//   toast (overlays/), crop mode (crop/), with the pure rules beside them (input/, playback/,
-//   startup/, commands/, title/, navigation/).
+//   toast (overlays/), crop mode (crop/), the menus (menus/), the toolbar (toolbar/) and the dark menu
+//   bar (framework/menu/), with the pure rules beside them (input/, playback/, startup/, commands/,
+//   title/, navigation/, theme/).
 // - The window's own files are glue only: ViewerWindow.cpp (message map, creation, destruction,
 //   settings, window-level commands), ViewerWindowOpen.cpp (opening, loading, navigation, title),
-//   ViewerWindowPaint.cpp (painting), ViewerWindowInput.cpp (keys, mouse, view commands) and
-//   ViewerWindowPlayback.cpp (playback). They read the messages, ask the concerns and apply what
+//   ViewerWindowPaint.cpp (painting), ViewerWindowInput.cpp (keys, mouse, view commands),
+//   ViewerWindowPlayback.cpp (playback), ViewerWindowCommands.cpp (the command state) and
+//   ViewerWindowChrome.cpp (menus, toolbar and theme). They read the messages, ask the concerns and apply what
 //   they answer. The method names that other code knows (OpenPath, LoadCurrentImage, UpdateTitle,
 //   GetViewRect, ShowToast, GetAnimationStatus, ...) stay here and forward to the concern.
 // - A concern never includes this header. It gets what it needs at construction: references to the
 //   shared state it reads, and, when it must call back, a small host interface declared in its own
-//   header (PlaybackHost in playback/Playback.h) that the window implements. Timer and message ids
-//   are declared by the concern that owns them (timer 101 and 0xBB21 in playback/Playback.h, timer
-//   102 in overlays/Toast.h); the window's own are below.
+//   header (PlaybackHost in playback/Playback.h, MenuHost in menus/MainMenu.h) that the window
+//   implements. Timer and message ids are declared by the concern that owns them (timer 101 and
+//   0xBB21 in playback/Playback.h, timer 102 in overlays/Toast.h, 0xBB10 and 0xBB11 in
+//   toolbar/Toolbar.h); the window's own are below.
 // - Calls up the layer order (dialogs, screen tools) go through the seam record given at construction
 //   (viewer/seam/UpperLayerCalls.h); every entry may be null.
 //
@@ -36,27 +39,30 @@
 #include <vector>
 
 #include "framework/dpi/TextScaleWatcher.h"
+#include "framework/menu/UahMenuBar.h"
 #include "framework/vesk/Window.h"
 #include "imaging/CurrentImage.h"
 #include "imaging/FolderFileList.h"
+#include "viewer/commands/CommandState.h"
 #include "viewer/crop/CropMode.h"
 #include "viewer/input/PointerTracker.h"
 #include "viewer/input/ZoomPan.h"
+#include "viewer/menus/MainMenu.h"
 #include "viewer/overlays/Toast.h"
 #include "viewer/playback/Playback.h"
 #include "viewer/render/ViewPainter.h"
 #include "viewer/seam/UpperLayerCalls.h"
+#include "viewer/theme/ThemeColors.h"
+#include "viewer/toolbar/Toolbar.h"
 
 namespace lorva {
 
 // Custom messages and timers of the window itself, and those of concerns still to come. The full
-// table: 0x8007 text scale (here); 0xBB10, 0xBB11 toolbar; 0xBB20 thumbnails; 0xBB21 animation stream
+// table: 0x8007 text scale (here); 0xBB10, 0xBB11 toolbar (toolbar/Toolbar.h); 0xBB20 thumbnails; 0xBB21 animation stream
 // (playback/Playback.h); 0xBB22, 0xBB23 text recognition and recorder (also 100 ms timer ids);
 // 0x812C tray icon; timer 101 animation (playback/Playback.h); timer 102 toast (overlays/Toast.h);
 // timer 0x4653484B hot-key retry.
 inline constexpr UINT kMsgTextScaleChanged = WM_APP + 7; // 0x8007, from the text-scale watcher
-inline constexpr UINT kMsgToolbarContextMenu = 0xBB10;
-inline constexpr UINT kMsgToolbarAutoHide = 0xBB11;
 inline constexpr UINT kMsgThumbnailsReady = 0xBB20;
 inline constexpr UINT kMsgOcrProvidersChanged = 0xBB22;
 inline constexpr UINT kMsgRecorderCapsChanged = 0xBB23;
@@ -64,7 +70,7 @@ inline constexpr UINT kMsgTrayIcon = WM_APP + 0x12C; // 0x812C
 inline constexpr UINT_PTR kTimerHotkeyRetry = 0x4653484B;
 inline constexpr int kIconResourceId = 101;
 
-class ViewerWindow : public Vesk::CUserWindow, private PlaybackHost {
+class ViewerWindow : public Vesk::CUserWindow, private PlaybackHost, private MenuHost {
 public:
     explicit ViewerWindow(const UpperLayerCalls& upperLayers = {});
     ~ViewerWindow() override;
@@ -93,6 +99,17 @@ public:
 
     // Copies the settings that the window keeps into it and saves the settings.
     void ApplySettings();
+
+    // Whether a command is enabled and checked now (ViewerWindowCommands.cpp, commands/CommandState.h).
+    CommandState QueryCommandState(UINT id) const;
+
+    // Menus, toolbar and theme (ViewerWindowChrome.cpp; menus/, toolbar/, theme/).
+    // Builds and installs the menu bar (held aside while full screen is on).
+    void BuildMainMenu();
+    // The popup palette of an explicit theme mode; false while the theme follows the system.
+    bool GetMenuPalette(MenuPalette* palette) const;
+    // Applies the theme settings to the view, the toolbar, the menu bar and the frame.
+    void ApplyTheme();
 
     // The transient one-line message: shown for `lifetimeMs` on timer 102 (an empty text shows none).
     void ShowToast(const std::wstring& text, uint32_t lifetimeMs) override;
@@ -125,11 +142,18 @@ public:
     int JpegQuality() const { return jpegQuality_; }
 
     const ZoomPanState& View() const { return view_; }
+    // The current image holds an editable bitmap or a display bitmap.
+    bool HasImage() const { return image_.Bitmap() != nullptr || image_.Dib() != nullptr; }
     const CurrentImage& Image() const { return image_; }
     const std::wstring& LoadError() const { return loadError_; }
+    const MainMenu& Menus() const { return menus_; }
+    const Toolbar& ToolbarStrip() const { return toolbar_; }
+    const ThemeColorSet& ThemeColors() const { return theme_; }
 
 private:
     // Lifecycle and window-level handlers (ViewerWindow.cpp).
+    // The message map without the dark menu bar's filter, which sees what this leaves.
+    bool RouteMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     bool OnCreate();
     void OnDestroy();
     void OnSize(WPARAM type);
@@ -139,6 +163,8 @@ private:
     void ApplyTextScale(double factor);
     bool OnCommand(WPARAM wParam, LPARAM lParam);
     void OnLanguageCommand(UINT id);
+    // The toolbar's settings (buttons, alignment, auto-hide, dock, visibility).
+    void ApplyToolbarSettings();
     void OnSettingsCommand(int startPage);
     void SavePlacement();
     void UpdateToolbarDock();
@@ -155,8 +181,47 @@ private:
     void OnPaint();
     bool OnPrintClient(HDC dc);
 
+    // The command state's inputs that later parts of the program answer; "nothing" until they land
+    // (ViewerWindowCommands.cpp).
+    bool QueryScreenToolsCommandState(UINT id, CommandState* state) const;
+    bool InfoPanelVisible() const { return false; }
+
+    // Menus, toolbar and theme (ViewerWindowChrome.cpp).
+    void BuildRecentFilesMenu() { menus_.BuildRecentFiles(); }
+    void CheckThemeMenuItem() { menus_.CheckThemeItem(); }
+    void BuildLanguageMenu() { menus_.BuildLanguages(); }
+    void BindImmersiveMenuBar() { menus_.BindToRenderer(); }
+    void OnInitMenuPopup(HMENU popup) { menus_.OnInitMenuPopup(popup); }
+    void PrepareMenuItems(HMENU popup) { menus_.PrepareItems(popup); }
+    // WM_CONTEXTMENU: the picture's, the empty window's or the filmstrip's menu; false when not ours.
+    bool OnContextMenu(WPARAM wParam, LPARAM lParam);
+    // 0xBB10: the toolbar's menu at the screen point in lParam.
+    void OnToolbarMenu(LPARAM lParam);
+    // 0xBB11: the toolbar follows the pointer while it hides itself.
+    void OnToolbarAutoHideNotice();
+    void UpdateToolbarHover(POINT point);
+    void ApplyMenuBarColors(int mode, COLORREF secondary, bool dark);
+    // Commands 40046, 40048, 40049 and 40060-40063; false for any other id.
+    bool OnChromeCommand(UINT id);
+    // Context menus and the toolbar's menu, drawn by the popup renderer in the theme's mode.
+    UINT TrackMenu(HMENU menu, UINT flags, POINT screen);
+
+    // MenuHost.
+    HWND MenuWindow() const override { return hwnd; }
+    CommandState MenuCommandState(cmd::CommandId id) const override { return QueryCommandState(id); }
+    int MenuEllipsis(cmd::CommandId id) const override;
+    std::uint32_t MenuOcrProviderMask() const override { return GetOcrProviderMask(); }
+    bool MenuFullScreen() const override { return fullScreen_; }
+    const std::vector<std::wstring>& MenuRecentFiles() const override { return recentFiles_; }
+    void AppendScreenToolsMenus(HMENU) override {}  // Later: the screen tools' and recording submenus.
+    void AppendOcrProviderMenu(HMENU) override {}   // Later: the text-recognition provider submenu.
+    bool MenuThemePalette(MenuPalette* palette) const override { return GetMenuPalette(palette); }
+    // Text recognition's availability (Later: the screen tools answer; none until then).
+    std::uint32_t GetOcrProviderMask() const { return 0; }
+    int ChooseOcrProvider() const { return 0; }
+    bool IsOcrAvailable() const { return ChooseOcrProvider() != 0; }
+
     // Keys, mouse and the view commands (ViewerWindowInput.cpp).
-    bool IsCommandEnabled(UINT id) const;
     LRESULT ExecuteKeyCommand(UINT id);
     bool OnKeyDown(WPARAM key, LRESULT& result);
     bool OnChar(WPARAM character, LRESULT& result);
@@ -181,6 +246,7 @@ private:
     bool exitRequested_ = false;
     bool closing_ = false;
     bool annotationSessionOpen_ = false;
+    bool selectionInProgress_ = false;  // a screen capture or recording region is being chosen
     bool ocrNoticesAccepted_ = false;
     bool recorderNoticesAccepted_ = false;
     bool unsavedCapture_ = false;
@@ -192,9 +258,6 @@ private:
     std::wstring loadError_;
 
     // Chrome.
-    HMENU mainMenu_ = nullptr;
-    bool menuBarBound_ = false;
-    std::vector<std::wstring> languageFiles_; // behind the language menu, ids 40200 upward
     std::vector<std::wstring> recentFiles_;
 
     // View.
@@ -203,6 +266,7 @@ private:
     WINDOWPLACEMENT placementBeforeFullScreen_ = {};
     LONG_PTR styleBeforeFullScreen_ = 0;
     bool borderless_ = false;
+    bool alwaysOnTop_ = false;
     bool transparencyGrid_ = true;
     bool loopFolder_ = false;
     bool highestQuality_ = false;
@@ -211,8 +275,9 @@ private:
     bool filmstripShown_ = false;
     int32_t filmstripBand_ = 110;
 
-    // Theme: the dark flag of the last theme application (-1 before the first).
+    // Theme: the colours of the last theme application (the dark flag -1 before the first).
     int cachedDark_ = -1;
+    ThemeColorSet theme_;
     HBRUSH classBackgroundBrush_ = nullptr;
 
     // The concerns.
@@ -222,6 +287,9 @@ private:
     Toast toast_;
     ViewPainter painter_;
     TextScaleWatcher textScaleWatcher_;
+    Vesk::CUahMenuBar menuBar_;
+    MainMenu menus_{*this};
+    Toolbar toolbar_;
 };
 
 } // namespace lorva

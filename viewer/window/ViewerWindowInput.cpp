@@ -1,11 +1,10 @@
 // The viewer window's keys and mouse: WM_KEYDOWN and WM_CHAR through the key tables and the command
 // gate, the wheel, dragging to pan, the double click, and the view commands (zoom, fit, fill, Next,
 // Previous, recent files). The rules are input/KeyCommands.h, input/PointerInput.h, input/ZoomPan.h and
-// commands/CommandEnabled.h; the state between messages is the pointer tracker's.
+// commands/CommandState.h; the state between messages is the pointer tracker's.
 #include "viewer/window/ViewerWindow.h"
 
 #include "framework/settings/Settings.h"
-#include "viewer/commands/CommandEnabled.h"
 #include "viewer/commands/CommandIds.h"
 #include "viewer/input/KeyCommands.h"
 #include "viewer/input/PointerInput.h"
@@ -20,26 +19,10 @@ POINT PointFromLParam(LPARAM lParam)
 
 }  // namespace
 
-bool ViewerWindow::IsCommandEnabled(UINT id) const
-{
-    CommandContext context;
-    context.hasImage = image_.Bitmap() != nullptr || image_.Dib() != nullptr;
-    context.shown = ShownExtent().Present();
-    context.multiFrame = image_.IsMultiFrame();
-    context.animating = image_.IsAnimating();
-    context.cropMode = crop_.Active();
-    context.listCount = folderList_.Count();
-    context.current = folderList_.current;
-    context.loopFolder = loopFolder_;
-    context.zoom = view_.zoom;
-    context.maxZoom = GetSettings().maxZoom;
-    return lorva::IsCommandEnabled(static_cast<cmd::CommandId>(id), context);
-}
-
 LRESULT ViewerWindow::ExecuteKeyCommand(UINT id)
 {
-    if (!IsCommandEnabled(id)) {
-        return 0;
+    if (!QueryCommandState(id).enabled) {
+        return 0;  // the key is swallowed
     }
     return SendMessageW(hwnd, WM_COMMAND, id, 0);
 }
@@ -153,10 +136,12 @@ void ViewerWindow::OnLButtonUp()
 void ViewerWindow::OnMouseMove(LPARAM lParam)
 {
     pointer_.ArmLeaveTracking(hwnd);
+    const POINT point = PointFromLParam(lParam);
     if (pointer_.Dragging()) {
-        pointer_.DragTo(view_, PointFromLParam(lParam));
+        pointer_.DragTo(view_, point);
         InvalidateRect(hwnd, nullptr, FALSE);
     }
+    UpdateToolbarHover(point);
 }
 
 void ViewerWindow::OnLButtonDblClk(LPARAM lParam)

@@ -2,6 +2,8 @@
 // (render/ViewPainter.h), which draws it through Direct2D or GDI.
 #include "viewer/window/ViewerWindow.h"
 
+#include <algorithm>
+
 #include "framework/settings/Settings.h"
 
 namespace lorva {
@@ -18,7 +20,18 @@ RECT ViewerWindow::GetViewRect() const
 {
     RECT client{};
     GetClientRect(hwnd, &client);
-    // Later: the toolbar's and the filmstrip's bands are taken off once they exist.
+    const Settings& settings = GetSettings();
+    HWND strip = toolbar_.Window();
+    // The strip's own visibility: the window is still hidden while the first picture is fitted.
+    if (strip != nullptr && (GetWindowLongPtrW(strip, GWL_STYLE) & WS_VISIBLE) != 0 && !settings.toolbarAutoHide) {
+        const LONG band = toolbar_.Metrics().band;
+        if (settings.toolbarDock == 1) {
+            client.bottom = std::max(client.top, client.bottom - band);
+        } else {
+            client.top = std::min(client.bottom, client.top + band);
+        }
+    }
+    // Later: the filmstrip's band is taken off once it exists.
     return client;
 }
 

@@ -1,0 +1,234 @@
+// The viewer window's chrome: the menu bar and the context menus (menus/), the toolbar's messages and
+// commands (toolbar/), and the theme applied to view, toolbar, menu bar and frame (theme/). The
+// concerns decide; this file reads the window's state for them and applies what they answer.
+#include "viewer/window/ViewerWindow.h"
+
+#include <dwmapi.h>
+#include <windowsx.h>
+
+#include "framework/dpi/UiFonts.h"
+#include "framework/menu/ImmersiveMenu.h"
+#include "framework/settings/Settings.h"
+#include "framework/theme/ThemeDecision.h"
+#include "viewer/menus/ContextMenus.h"
+
+namespace lorva {
+namespace {
+
+// DWMWA_WINDOW_CORNER_PREFERENCE, which MinGW's headers lack.
+constexpr DWORD kDwmWindowCornerPreference = 33;
+
+// A popup menu destroyed when the holder goes.
+class PopupHolder {
+public:
+    explicit PopupHolder(HMENU menu) : menu_(menu) {}
+    ~PopupHolder()
+    {
+        if (menu_ != nullptr) {
+            DestroyMenu(menu_);
+        }
+    }
+    PopupHolder(const PopupHolder&) = delete;
+    PopupHolder& operator=(const PopupHolder&) = delete;
+    HMENU Get() const { return menu_; }
+
+private:
+    HMENU menu_;
+};
+
+}  // namespace
+
+void ViewerWindow::BuildMainMenu()
+{
+    menus_.Build();
+    menuBar_.SyncMenu();  // the bar painter converts the new bar's items
+}
+
+bool ViewerWindow::GetMenuPalette(MenuPalette* palette) const
+{
+    const Settings& settings = GetSettings();
+    if (settings.colorTheme == 0) {
+        return false;
+    }
+    const bool dark = IsDarkThemeActive(settings.colorTheme, settings.customCaptionColor);
+    SetDarkUi(dark);
+    const ThemeBackgroundColors colors = GetThemeBackgroundColors(settings.colorTheme, settings.customCaptionColor, dark);
+    return MenuPaletteFor(settings.colorTheme, colors.secondary, dark, palette);
+}
+
+void ViewerWindow::ApplyTheme()
+{
+    if (hwnd == nullptr) {
+        return;
+    }
+    const Settings& settings = GetSettings();
+    const int mode = settings.colorTheme;
+    const bool dark = IsDarkThemeActive(mode, settings.customCaptionColor);
+    SetDarkUi(dark);
+    const ThemeColorSet set = ComputeThemeColorSet(mode, settings.customCaptionColor, dark);
+    if (cachedDark_ < 0 || !(set == theme_)) {
+        theme_ = set;
+        cachedDark_ = dark ? 1 : 0;
+        painter_.colours = GdiColours{set.window, set.secondary, set.shade1, set.shade2};
+        if (HBRUSH brush = CreateSolidBrush(set.window)) {
+            SetClassLongPtrW(hwnd, GCLP_HBRBACKGROUND, reinterpret_cast<LONG_PTR>(brush));
+            SetClassBackgroundBrush(brush);
+        }
+        painter_.ForgetBackground();
+    }
+    toolbar_.SetDark(dark);
+    if (mode == 3) {
+        toolbar_.SetCustomColor(set.secondary);
+    } else {
+        toolbar_.ClearCustomColor();
+    }
+    ApplyMenuBarColors(mode, set.secondary, dark);
+    const DWORD corner = static_cast<DWORD>(CornerPreferenceFor(settings.disableRoundedCorners));
+    DwmSetWindowAttribute(hwnd, kDwmWindowCornerPreference, &corner, sizeof(corner));
+    const bool explicitMode = GetThemeBackgroundColors(mode, settings.customCaptionColor, dark).explicitChoice;
+    const bool captionSet = SetDwmDarkAttributes(hwnd, dark, explicitMode, set.window, &::DwmSetWindowAttribute);
+    SetInheritedCaptionColor(settings.inheritCaptionColor && captionSet, set.window);
+    // Later: the information panel re-applies the theme; the archive entry's thumbnail is seeded again.
+    InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+void ViewerWindow::ApplyMenuBarColors(int mode, COLORREF secondary, bool dark)
+{
+    menuBar_.SetMenuBarScheme(MenuBarSchemeFor(dark));
+    if (mode != 0) {
+        menuBar_.ApplyMenuBarCustomColors(MenuBarColorsFor(secondary));
+    }
+    BindImmersiveMenuBar();
+}
+
+UINT ViewerWindow::TrackMenu(HMENU menu, UINT flags, POINT screen)
+{
+    MenuPalette palette;
+    const bool withPalette = GetMenuPalette(&palette);
+    const int mode = IsDarkThemeActive() ? ImmersiveMenu::kModeDark : ImmersiveMenu::kModeLight;
+    return static_cast<UINT>(ImmersiveMenu::TrackPopup(menu, flags, screen.x, screen.y, hwnd, nullptr, mode,
+                                                       withPalette ? &palette : nullptr, nullptr,
+                                                       ImmersiveMenu::kCornersWindows11));
+}
+
+bool ViewerWindow::OnContextMenu(WPARAM wParam, LPARAM lParam)
+{
+    if (wParam != 0 && reinterpret_cast<HWND>(wParam) != hwnd) {
+        return false;
+    }
+    ContextMenuInputs in;
+    in.keyboard = lParam == -1 || (LOWORD(lParam) == 0xFFFF && HIWORD(lParam) == 0xFFFF);
+    POINT screen;
+    if (in.keyboard) {
+        in.client = KeyboardMenuPoint(GetViewRect());
+        screen = in.client;
+        ClientToScreen(hwnd, &screen);
+    } else {
+        screen = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        in.client = screen;
+        ScreenToClient(hwnd, &in.client);
+        RECT client = {};
+        GetClientRect(hwnd, &client);
+        if (!PtInRect(&client, in.client)) {
+            return false;
+        }
+    }
+    in.cropMode = crop_.Active();
+    in.hasImage = HasImage();
+    in.multiFrame = image_.IsMultiFrame();
+    in.filmstripShown = filmstripShown_;
+    in.listEmpty = folderList_.Empty();
+    // Later: the animation control bar and the filmstrip band from the overlays' layout.
+    switch (ChooseContextMenu(in)) {
+    case ContextMenuKind::kNone:
+        return true;
+    case ContextMenuKind::kFilmstrip: {
+        Settings& settings = GetSettings();
+        PopupHolder menu(BuildFilmstripMenu(settings.filmstripPos, settings.thumbSize));
+        const UINT choice = TrackMenu(menu.Get(), TPM_RETURNCMD | TPM_RIGHTBUTTON, screen);
+        const FilmstripChoice effect = ApplyFilmstripChoice(choice, settings);
+        if (effect == FilmstripChoice::kHide) {
+            SendMessageW(hwnd, WM_COMMAND, cmd::Filmstrip, 0);
+        } else if (effect != FilmstripChoice::kNothing) {
+            settings.Save();
+            // Later: the filmstrip band height follows thumbSize (GetToolbarMetrics).
+            UpdateToolbarDock();
+            OnSizeView();
+            painter_.ForgetBackground();
+            InvalidateRect(hwnd, nullptr, FALSE);
+        }
+        return true;
+    }
+    case ContextMenuKind::kImage: {
+        PopupHolder menu(BuildImageContextMenu(*this, in.hasImage, in.multiFrame, image_.IsAnimating(),
+                                               GetOcrProviderMask()));
+        PrepareMenuItems(menu.Get());
+        TrackMenu(menu.Get(), TPM_RIGHTBUTTON, screen);
+        return true;
+    }
+    }
+    return true;
+}
+
+void ViewerWindow::OnToolbarMenu(LPARAM lParam)
+{
+    const Settings& settings = GetSettings();
+    PopupHolder menu(BuildToolbarMenu(settings.toolbarAutoHide, settings.toolbarDock));
+    TrackMenu(menu.Get(), TPM_RIGHTBUTTON, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+}
+
+void ViewerWindow::OnToolbarAutoHideNotice()
+{
+    POINT point;
+    if (GetCursorPos(&point) && ScreenToClient(hwnd, &point)) {
+        UpdateToolbarHover(point);
+    }
+}
+
+void ViewerWindow::UpdateToolbarHover(POINT point)
+{
+    HWND strip = toolbar_.Window();
+    if (!GetSettings().toolbarAutoHide || !toolbar_.Visible() || strip == nullptr || !IsWindowVisible(strip)) {
+        return;
+    }
+    const RECT band = toolbar_.GetBandRect();
+    toolbar_.SetRevealed(point.y >= band.top && point.y < band.bottom);
+}
+
+bool ViewerWindow::OnChromeCommand(UINT id)
+{
+    Settings& settings = GetSettings();
+    switch (id) {
+    case cmd::AutoHideToolbar: {
+        settings.toolbarAutoHide = !settings.toolbarAutoHide;
+        settings.Save();
+        toolbar_.SetAutoHide(settings.toolbarAutoHide);
+        OnToolbarAutoHideNotice();
+        OnSizeView();
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return true;
+    }
+    case cmd::ToolbarTop:
+    case cmd::ToolbarBottom:
+        settings.toolbarDock = id == cmd::ToolbarTop ? 0 : 1;
+        settings.Save();
+        UpdateToolbarDock();
+        OnSizeView();
+        painter_.ForgetBackground();
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return true;
+    case cmd::ThemeSystem:
+    case cmd::ThemeLight:
+    case cmd::ThemeDark:
+    case cmd::ThemeCustom:
+        settings.colorTheme = static_cast<int>(id - cmd::ThemeSystem);
+        settings.Save();
+        ApplyTheme();
+        CheckThemeMenuItem();
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace lorva
