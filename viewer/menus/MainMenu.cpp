@@ -71,6 +71,42 @@ void AppendCommandItem(HMENU popup, const MenuHost& host, cmd::CommandId id, std
     AppendMenuW(popup, MF_STRING, id, label.c_str());
 }
 
+void FillRecentFilesMenu(HMENU menu, const std::vector<std::wstring>& files)
+{
+    DeleteAllItems(menu);
+    if (files.empty()) {
+        AppendMenuW(menu, MF_STRING | MF_GRAYED, 0, GetLocalizedString(kTextNone).c_str());
+        return;
+    }
+    const std::size_t count = std::min<std::size_t>(files.size(), cmd::RecentFileCount);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::wstring label = EscapeMenuText(PathFindFileNameW(files[i].c_str()));
+        AppendMenuW(menu, MF_STRING, cmd::RecentFileFirst + i, label.c_str());
+    }
+    AppendSeparator(menu);
+    AppendMenuW(menu, MF_STRING, cmd::ClearRecent, GetLocalizedString(kTextClear).c_str());
+}
+
+std::vector<std::wstring> FillLanguageMenu(HMENU menu, const std::vector<LanguageInfo>& languages,
+                                           const std::wstring& current)
+{
+    DeleteAllItems(menu);
+    std::vector<std::wstring> files;
+    // The dispatch knows fifteen language ids; languages beyond them would name no command.
+    const std::size_t count = std::min<std::size_t>(languages.size(), cmd::LanguageCount);
+    for (std::size_t i = 0; i < count; ++i) {
+        const LanguageInfo& language = languages[i];
+        const std::wstring label = EscapeMenuText(language.displayName + L" (" + language.file + L")");
+        const UINT flags = MF_STRING | (language.file == current ? MF_CHECKED : MF_UNCHECKED);
+        AppendMenuW(menu, flags, cmd::LanguageFirst + i, label.c_str());
+        files.push_back(language.file);
+    }
+    if (files.empty()) {
+        AppendMenuW(menu, MF_STRING | MF_GRAYED, 0, GetLocalizedString(kTextNoLanguageFiles).c_str());
+    }
+    return files;
+}
+
 MainMenu::~MainMenu()
 {
     // The window destroys its own bar; what it never held is ours.
@@ -138,8 +174,9 @@ HMENU MainMenu::BuildImage()
     AppendCommandItem(popup, host_, cmd::Resize, 347, L"Ctrl+R");
     AppendCommandItem(popup, host_, cmd::Crop, 325, L"K");
     AppendCommandItem(popup, host_, cmd::AnnotateImage, 393);
-    AppendSeparator(popup);
+    // The separator goes with the item after it: without text recognition the popup ends at Annotate.
     if (ocrMaskAtBuild_ != 0) {
+        AppendSeparator(popup);
         AppendCommandItem(popup, host_, cmd::RecognizeTextInImage, 345);
     }
     return popup;
@@ -245,19 +282,7 @@ void MainMenu::BuildRecentFiles()
     if (recentMenu_ == nullptr) {
         return;
     }
-    DeleteAllItems(recentMenu_);
-    const std::vector<std::wstring>& files = host_.MenuRecentFiles();
-    if (files.empty()) {
-        AppendMenuW(recentMenu_, MF_STRING | MF_GRAYED, 0, GetLocalizedString(kTextNone).c_str());
-    } else {
-        const std::size_t count = std::min<std::size_t>(files.size(), cmd::RecentFileCount);
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::wstring label = EscapeMenuText(PathFindFileNameW(files[i].c_str()));
-            AppendMenuW(recentMenu_, MF_STRING, cmd::RecentFileFirst + i, label.c_str());
-        }
-        AppendSeparator(recentMenu_);
-        AppendMenuW(recentMenu_, MF_STRING, cmd::ClearRecent, GetLocalizedString(kTextClear).c_str());
-    }
+    FillRecentFilesMenu(recentMenu_, host_.MenuRecentFiles());
     BindToRenderer();
 }
 
@@ -272,24 +297,10 @@ void MainMenu::CheckThemeItem()
 
 void MainMenu::BuildLanguages()
 {
-    if (languageMenu_ == nullptr) {
-        return;
-    }
-    DeleteAllItems(languageMenu_);
-    languageFiles_.clear();
-    const std::vector<LanguageInfo> languages = GetAvailableLanguages();
-    const std::wstring& current = GetCurrentLanguageFile();
-    // The dispatch knows fifteen language ids; languages beyond them would name no command.
-    const std::size_t count = std::min<std::size_t>(languages.size(), cmd::LanguageCount);
-    for (std::size_t i = 0; i < count; ++i) {
-        const LanguageInfo& language = languages[i];
-        const std::wstring label = EscapeMenuText(language.displayName + L" (" + language.file + L")");
-        const UINT flags = MF_STRING | (language.file == current ? MF_CHECKED : MF_UNCHECKED);
-        AppendMenuW(languageMenu_, flags, cmd::LanguageFirst + i, label.c_str());
-        languageFiles_.push_back(language.file);
-    }
-    if (languageFiles_.empty()) {
-        AppendMenuW(languageMenu_, MF_STRING | MF_GRAYED, 0, GetLocalizedString(kTextNoLanguageFiles).c_str());
+    if (languageMenu_ != nullptr) {
+        languageFiles_ = FillLanguageMenu(languageMenu_, GetAvailableLanguages(), GetCurrentLanguageFile());
+    } else {
+        languageFiles_.clear();
     }
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "framework/menu/MenuPalette.h"
+#include "framework/text/LanguageCatalog.h"
 #include "viewer/commands/CommandIds.h"
 #include "viewer/commands/CommandState.h"
 
@@ -43,6 +44,16 @@ protected:
 // One command item: its label (FormatMenuText with the host's ellipsis rule) and shortcut; enabled.
 void AppendCommandItem(HMENU popup, const MenuHost& host, cmd::CommandId id, std::size_t fallbackStringId,
                        const wchar_t* shortcut = L"");
+
+// Empties `menu` and fills it with the recent files' names (ids 40100 + i, "&" shown as it is), a
+// separator and Clear; an empty list gives one greyed "(none)" and no Clear.
+void FillRecentFilesMenu(HMENU menu, const std::vector<std::wstring>& files);
+
+// Empties `menu` and fills it with "display name (file)" for each language (ids 40200 + i, at most the
+// fifteen the dispatch knows), checked when the file name is `current` exactly; without languages one
+// greyed "(no language files found)". Returns the file names behind the items, in item order.
+std::vector<std::wstring> FillLanguageMenu(HMENU menu, const std::vector<LanguageInfo>& languages,
+                                           const std::wstring& current);
 
 class MainMenu {
 public:

@@ -15,21 +15,27 @@ bool EndsWith(const std::wstring& text, const std::wstring& tail)
 
 }  // namespace
 
+std::wstring ApplyMenuEllipsis(std::wstring label, int ellipsisMode)
+{
+    if (ellipsisMode != 0 && ellipsisMode != 1) {
+        return label;
+    }
+    if (EndsWith(label, L"...")) {
+        label.resize(label.size() - 3);
+    }
+    if (!label.empty() && label.back() == kEllipsis) {
+        label.pop_back();
+    }
+    if (ellipsisMode == 1) {
+        label.push_back(kEllipsis);
+    }
+    return label;
+}
+
 std::wstring FormatMenuText(unsigned commandId, std::size_t fallbackStringId, const std::wstring& shortcut,
                             int ellipsisMode)
 {
-    std::wstring label = GetCommandLabel(commandId, fallbackStringId);
-    if (ellipsisMode == 0 || ellipsisMode == 1) {
-        if (EndsWith(label, L"...")) {
-            label.resize(label.size() - 3);
-        }
-        if (!label.empty() && label.back() == kEllipsis) {
-            label.pop_back();
-        }
-        if (ellipsisMode == 1) {
-            label.push_back(kEllipsis);
-        }
-    }
+    std::wstring label = ApplyMenuEllipsis(GetCommandLabel(commandId, fallbackStringId), ellipsisMode);
     if (!shortcut.empty()) {
         label += L'\t';
         label += shortcut;

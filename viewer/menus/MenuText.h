@@ -14,6 +14,9 @@ namespace lorva {
 std::wstring FormatMenuText(unsigned commandId, std::size_t fallbackStringId, const std::wstring& shortcut,
                             int ellipsisMode);
 
+// The label with the ellipsis rule of FormatMenuText applied (mode -1, 0 or 1).
+std::wstring ApplyMenuEllipsis(std::wstring label, int ellipsisMode);
+
 // A top-level title with its mnemonic: unchanged when empty or when it has an "&" already; "&" before
 // an ASCII first letter; otherwise "(&", the letter and ")" appended.
 std::wstring AddMenuMnemonic(const std::wstring& text, wchar_t letter);
