@@ -141,7 +141,9 @@ void CanvasWindow::LayoutTextEditor()
     RECT format = client;
     InflateRect(&format, -inset, -inset);
     SendMessageW(edit_, EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&format));
-    // The first character's top-left corner goes exactly onto the text's origin.
+    // The first character's top-left corner goes exactly onto the text's origin; without one (an
+    // empty text), the corner of the formatting rectangle the control took.
+    SendMessageW(edit_, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
     POINT first = {format.left, format.top};
     const LRESULT position = SendMessageW(edit_, EM_POSFROMCHAR, 0, 0);
     if (position != -1) {

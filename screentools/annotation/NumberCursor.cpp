@@ -149,6 +149,7 @@ HCURSOR NumberCursorCache::Get(int number, uint32_t dpi)
     const int slot = NumberCursorSlot(number);
     if (cursors_[slot].Get() == nullptr) {
         cursors_[slot].Reset(BuildNumberCursor(slot, dpi, size));
+        ++builds_;
     }
     if (cursors_[slot].Get() != nullptr) {
         return cursors_[slot].Get();

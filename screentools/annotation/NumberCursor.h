@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "framework/platform/GdiHandles.h"
@@ -33,11 +34,14 @@ public:
     uint32_t Dpi() const { return dpi_; }
     SIZE CursorSize() const { return size_; }
     bool Holds(int slot) const { return slot >= 0 && slot < 10 && cursors_[slot].Get() != nullptr; }
+    // How many cursors the cache has built in all.
+    size_t Builds() const { return builds_; }
 
 private:
     lorva::gdi::Icon cursors_[10];
     uint32_t dpi_ = 0;
     SIZE size_ = {0, 0};
+    size_t builds_ = 0;
 };
 
 // Builds one numbered cursor (null on failure); exposed for tests.
