@@ -4,7 +4,7 @@
 // itself to the thread of its first caller and refuses the others (code 2); it takes no lock.
 #pragma once
 
-#include "screentools/annotation/AnnotationServiceApi.h"
+#include "viewer/seam/AnnotationServiceApi.h"
 
 namespace annotation {
 

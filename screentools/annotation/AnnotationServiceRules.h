@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "screentools/annotation/AnnotationServiceApi.h"
+#include "viewer/seam/AnnotationServiceApi.h"
 
 namespace annotation {
 

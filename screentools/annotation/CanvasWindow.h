@@ -23,7 +23,7 @@
 #include "framework/vesk/GrowArray.h"
 #include "framework/vesk/Window.h"
 #include "screentools/annotation/AnnotationDocument.h"
-#include "screentools/annotation/AnnotationServiceApi.h"
+#include "viewer/seam/AnnotationServiceApi.h"
 #include "screentools/annotation/CanvasRules.h"
 #include "screentools/annotation/NumberCursor.h"
 

@@ -1,7 +1,9 @@
 // The annotation service's wire format: the table of six operations that the program lends to the
 // capture plug-in and uses itself, the selection record a capture begins with, the callbacks and the
 // result codes. Plain records with a leading size field, pointers and 32-bit codes; nothing else
-// crosses (no exception, no string object).
+// crosses (no exception, no string object). The service lives in screentools/annotation/; the records
+// are here, in the lowest layer that uses them, because the viewer reaches the service through the
+// seam (UpperLayerCalls::annotationService).
 #pragma once
 
 #include <windows.h>
