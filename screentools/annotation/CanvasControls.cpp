@@ -232,6 +232,8 @@ void CanvasWindow::CreateCanvasControls()
 void CanvasWindow::DestroyCanvasControls()
 {
     children_.RemoveAll();
+    measureDc_.Reset();  // it holds the UI font
+    measuredFont_ = nullptr;
     uiFont_.Reset();
     glyphFont_.Reset();
     tooltip_ = nullptr;

@@ -43,45 +43,102 @@ std::wstring SizeText(const RECT& r)
 
 void CanvasWindow::OnPaint()
 {
+    // A dragged selection invalidates bands along its frames, not the area between them: the paint
+    // is clipped to the update region, and only its rectangles are copied to the window.
+    lorva::gdi::Region update(CreateRectRgn(0, 0, 0, 0));
+    const bool complex = update && GetUpdateRgn(hwnd, update.Get(), FALSE) == COMPLEXREGION;
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(hwnd, &paint);
     if (dc != nullptr) {
-        PaintArea(dc, paint.rcPaint);
+        PaintArea(dc, paint.rcPaint, complex ? update.Get() : nullptr);
         EndPaint(hwnd, &paint);
     }
 }
 
-void CanvasWindow::PaintArea(HDC target, const RECT& area)
+HDC CanvasWindow::BackBuffer()
 {
-    const int width = area.right - area.left;
-    const int height = area.bottom - area.top;
-    if (width <= 0 || height <= 0) {
+    if (backBuffer_ && backBuffer_.Width() == clientWidth_ && backBuffer_.Height() == clientHeight_) {
+        return backDc_.Get();
+    }
+    ReleaseBackBuffer();
+    if (!backBuffer_.Create(clientWidth_, clientHeight_)) {
+        return nullptr;
+    }
+    backDc_ = MemoryDc(nullptr);
+    if (!backDc_) {
+        backBuffer_.Reset();
+        return nullptr;
+    }
+    backOld_ = SelectObject(backDc_.Get(), backBuffer_.Get());
+    return backDc_.Get();
+}
+
+void CanvasWindow::ReleaseBackBuffer()
+{
+    if (backDc_ && backOld_ != nullptr) {
+        SelectObject(backDc_.Get(), backOld_);
+    }
+    backOld_ = nullptr;
+    backDc_.Reset();
+    backBuffer_.Reset();
+}
+
+void CanvasWindow::PaintArea(HDC target, const RECT& requested, HRGN clip)
+{
+    RECT area;
+    const RECT client = {0, 0, clientWidth_, clientHeight_};
+    if (!IntersectRect(&area, &requested, &client)) {
         return;
     }
-    Dib buffer(width, height);
-    MemoryDc dc(target);
-    if (!buffer || !dc) {
+    HDC dc = BackBuffer();
+    if (dc == nullptr) {
         return;
     }
-    Selection selected(dc.Get(), buffer.Get());
-    SetViewportOrgEx(dc.Get(), -area.left, -area.top, nullptr);
-    if (imageMode_) {
-        FillSolid(dc.Get(), area, kImageBackground);
-    }
-    if (base_) {
-        PaintPicture(dc.Get(), area);
-    }
-    PaintSelectionFrame(dc.Get());
-    if (loupe_ && clientWidth_ >= 180 && clientHeight_ >= 220 && base_) {
-        PaintLoupe(dc.Get());
-    }
-    for (const RECT& band : {toolbarRect_, panelRect_}) {
-        if (!IsRectEmpty(&band)) {
-            FillSolid(dc.Get(), band, kPanelBackground);
-            FrameSolid(dc.Get(), band, kPanelFrame);
+    {
+        SavedState saved(dc);
+        IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
+        if (clip != nullptr) {
+            ExtSelectClipRgn(dc, clip, RGN_AND);
+        }
+        if (imageMode_) {
+            FillSolid(dc, area, kImageBackground);
+        }
+        if (base_) {
+            PaintPicture(dc, area);
+        }
+        PaintSelectionFrame(dc);
+        if (loupe_ && clientWidth_ >= 180 && clientHeight_ >= 220 && base_) {
+            PaintLoupe(dc);
+        }
+        for (const RECT& band : {toolbarRect_, panelRect_}) {
+            if (!IsRectEmpty(&band)) {
+                FillSolid(dc, band, kPanelBackground);
+                FrameSolid(dc, band, kPanelFrame);
+            }
         }
     }
-    BitBlt(target, area.left, area.top, width, height, dc.Get(), area.left, area.top, SRCCOPY);
+    std::vector<RECT> parts;
+    if (clip != nullptr) {
+        const DWORD size = GetRegionData(clip, 0, nullptr);
+        std::vector<uint8_t> data(size);
+        RGNDATA* region = reinterpret_cast<RGNDATA*>(data.data());
+        if (size >= sizeof(RGNDATAHEADER) && GetRegionData(clip, size, region) == size) {
+            const RECT* rects = reinterpret_cast<const RECT*>(region->Buffer);
+            for (DWORD i = 0; i < region->rdh.nCount; ++i) {
+                RECT part;
+                if (IntersectRect(&part, &rects[i], &area)) {
+                    parts.push_back(part);
+                }
+            }
+        }
+    }
+    if (parts.empty()) {
+        parts.push_back(area);
+    }
+    for (const RECT& part : parts) {
+        BitBlt(target, part.left, part.top, part.right - part.left, part.bottom - part.top, dc, part.left, part.top,
+               SRCCOPY);
+    }
 }
 
 std::vector<AnnotationShape> CanvasWindow::ShapesForPaint() const
@@ -118,7 +175,7 @@ void CanvasWindow::PaintPicture(HDC dc, const RECT& area)
     SetWindowExtEx(dc, imageWidth_, imageHeight_, nullptr);
     SetViewportExtEx(dc, std::max(1, static_cast<int>(std::floor(imageWidth_ * scale_))),
                      std::max(1, static_cast<int>(std::floor(imageHeight_ * scale_))), nullptr);
-    SetViewportOrgEx(dc, originX_ - area.left, originY_ - area.top, nullptr);
+    SetViewportOrgEx(dc, originX_, originY_, nullptr);
 
     // The image pixels under the update area (one more on each side for the rounding of the scale).
     RECT visible = {static_cast<long>(std::floor((area.left - originX_) / scale_)) - 1,
@@ -158,16 +215,26 @@ void CanvasWindow::PaintPicture(HDC dc, const RECT& area)
     }
 }
 
+HDC CanvasWindow::MeasureDc() const
+{
+    if (!measureDc_) {
+        measureDc_ = MemoryDc(nullptr);
+    }
+    if (measureDc_ && uiFont_ && measuredFont_ != uiFont_.Get()) {
+        SelectObject(measureDc_.Get(), uiFont_.Get());
+        measuredFont_ = uiFont_.Get();
+    }
+    return measureDc_.Get();
+}
+
 RECT CanvasWindow::SizeLabelFor(const RECT& imageRect) const
 {
     if (IsRectEmpty(&imageRect)) {
         return RECT{0, 0, 0, 0};
     }
     const std::wstring text = SizeText(imageRect);
-    MemoryDc dc(nullptr);
-    Selection font(dc.Get(), uiFont_.Get());
     SIZE extent = {0, 0};
-    GetTextExtentPoint32W(dc.Get(), text.c_str(), static_cast<int>(text.size()), &extent);
+    GetTextExtentPoint32W(MeasureDc(), text.c_str(), static_cast<int>(text.size()), &extent);
     return SizeLabelRect(ImageRectToClient(imageRect, Mapping()), extent.cx, clientWidth_, dpi_);
 }
 

@@ -23,6 +23,7 @@ void CanvasWindow::BeginSelectionDrag(int32_t flags)
     selectionAtPress_ = selection_;
     edgeFlags_ = flags;
     selecting_ = true;
+    InvalidateSelectionChange(BrightRect(), BrightRect());  // the handles go while it is dragged
     LayoutCanvasControls();
     SetCapture(hwnd);
 }
@@ -114,7 +115,7 @@ void CanvasWindow::OnMouseMove(POINT client, WPARAM keys)
         const RECT before = BrightRect();
         const POINT clamped = {std::clamp<long>(p.x, 0, imageWidth_), std::clamp<long>(p.y, 0, imageHeight_)};
         selection_ = DragSelection(selectionAtPress_, edgeFlags_, anchor_, clamped, imageWidth_, imageHeight_);
-        InvalidateSelectionChange(before, BrightRect());
+        InvalidateSelectionChange(before, BrightRect(), true);
     }
     if (drawing_) {
         ContinueDrawing((keys & MK_SHIFT) != 0 || GetKeyState(VK_SHIFT) < 0);
@@ -271,7 +272,7 @@ void CanvasWindow::MakeHoverTheSelection()
     InvalidateSelectionChange(before, BrightRect());
 }
 
-void CanvasWindow::InvalidateSelectionChange(const RECT& before, const RECT& after)
+void CanvasWindow::InvalidateSelectionChange(const RECT& before, const RECT& after, bool movedEdgesOnly)
 {
     if (hwnd == nullptr) {
         return;
@@ -291,8 +292,24 @@ void CanvasWindow::InvalidateSelectionChange(const RECT& before, const RECT& aft
             CombineRgn(area.Get(), area.Get(), part.Get(), RGN_OR);
         }
     };
-    // Bands along both frames, where the frame, its handles and the dimming edge are drawn.
+    // Bands along both frames, where the frame, its handles and the dimming edge are drawn. While
+    // an edge is dragged (no handles are shown then) only the bands of the edges that moved: the
+    // frame's other edges only grow or shrink, inside the changed area below.
+    const bool edges[4] = {oldFrame.left != newFrame.left, oldFrame.top != newFrame.top,
+                           oldFrame.right != newFrame.right, oldFrame.bottom != newFrame.bottom};
     for (const RECT& frame : {oldFrame, newFrame}) {
+        if (movedEdgesOnly) {
+            const RECT bands[4] = {{frame.left - band, frame.top - band, frame.left + band, frame.bottom + band},
+                                   {frame.left - band, frame.top - band, frame.right + band, frame.top + band},
+                                   {frame.right - band, frame.top - band, frame.right + band, frame.bottom + band},
+                                   {frame.left - band, frame.bottom - band, frame.right + band, frame.bottom + band}};
+            for (int edge = 0; edge < 4; ++edge) {
+                if (edges[edge]) {
+                    add(bands[edge]);
+                }
+            }
+            continue;
+        }
         RECT outer = frame;
         InflateRect(&outer, band, band);
         Region ring(CreateRectRgnIndirect(&outer));

@@ -286,6 +286,7 @@ void CanvasWindow::EndSession()
         hwnd = nullptr;
     }
     numberCursors_.Clear();
+    ReleaseBackBuffer();
     DestroyCanvasControls();
     dimmed_.Reset();
     base_.Reset();

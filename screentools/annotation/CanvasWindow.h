@@ -109,8 +109,9 @@ public:
     NumberCursorCache& NumberCursors() { return numberCursors_; }
     // The cursor the canvas shows at a client point.
     HCURSOR CursorAt(POINT client);
-    // Paints `area` of the client area into `target` (the WM_PAINT path, also for benchmarks).
-    void PaintArea(HDC target, const RECT& area);
+    // Paints `area` of the client area into `target` through the session's paint buffer, only inside
+    // `clip` (client coordinates) when one is given.
+    void PaintArea(HDC target, const RECT& area, HRGN clip = nullptr);
 
 protected:
     // Gives `text` a message box owned by the canvas, with the modal flag set while it is open.
@@ -148,7 +149,9 @@ private:
     void UpdateSnapping(POINT screen);
     void RecomputeHover();
     RECT BrightRect() const;
-    void InvalidateSelectionChange(const RECT& before, const RECT& after);
+    // Invalidates what a change of the bright rectangle touches (the whole bands along both frames, or
+    // with movedEdgesOnly, during a drag, those of the edges that moved).
+    void InvalidateSelectionChange(const RECT& before, const RECT& after, bool movedEdgesOnly = false);
     bool OverControls(POINT client) const;
     void BeginSelectionDrag(int32_t flags);
 
@@ -160,6 +163,11 @@ private:
     void PaintLoupe(HDC dc);
     RECT LoupeRect() const;
     RECT SizeLabelFor(const RECT& imageRect) const;
+    // The session's client-sized paint buffer (made on the first paint, kept while the size holds).
+    HDC BackBuffer();
+    void ReleaseBackBuffer();
+    // A DC with the UI font, kept for measuring the size label while the mouse moves.
+    HDC MeasureDc() const;
     COLORREF PixelAt(POINT image) const;
 
     // Toolbar and panel (CanvasControls.cpp).
@@ -249,6 +257,11 @@ private:
     lorva::gdi::Font uiFont_;
     lorva::gdi::Font glyphFont_;
     lorva::gdi::Font editFont_;
+    lorva::gdi::Dib backBuffer_;
+    lorva::gdi::MemoryDc backDc_;
+    HGDIOBJ backOld_ = nullptr;
+    mutable lorva::gdi::MemoryDc measureDc_;
+    mutable HFONT measuredFont_ = nullptr;
     HWND tooltip_ = nullptr;
     HWND trackbar_ = nullptr;
     RECT toolbarRect_ = {0, 0, 0, 0};
