@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "screentools/annotation/CanvasLayout.h"
+
 namespace annotation::test {
 
 const AnnotationServiceTable& Service() { return *GetAnnotationService(); }
@@ -241,6 +243,14 @@ HWND FindOwnWindow(const wchar_t* className)
     std::pair<const wchar_t*, HWND> search = {className, nullptr};
     EnumThreadWindows(GetCurrentThreadId(), FindClass, reinterpret_cast<LPARAM>(&search));
     return search.second;
+}
+
+void ResetDrawingSettings()
+{
+    Command(kCmdRectangle);
+    Command(kCmdSwatchFirst);
+    Command(kCmdPresetMedium);
+    Command(kCmdSelect);
 }
 
 void EndAnySession()

@@ -94,6 +94,10 @@ bool ModalWasSeen();
 // Finds this process's top-level window of a class (visible or not), or null.
 HWND FindOwnWindow(const wchar_t* className);
 
+// The drawing settings carry over from one session to the next: this sets the defaults again (red,
+// width 3, the Select tool) in the running session.
+void ResetDrawingSettings();
+
 // Ends any session still running (the test's completions are told, and forgotten).
 void EndAnySession();
 

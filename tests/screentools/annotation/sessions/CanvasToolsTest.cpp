@@ -24,11 +24,7 @@ protected:
         pixels_.assign(static_cast<size_t>(kWidth) * kHeight * 4, 0x90);
         const ImageDescriptor image = {32, kWidth, kHeight, kWidth * 4, pixels_.data(), pixels_.size()};
         ASSERT_EQ(Service().OpenImageForAnnotation(&image, RecordImage, &record_), 0u);
-        // The drawing settings carry over between sessions: start each test from the same ones.
-        Command(kCmdRectangle);
-        Command(kCmdSwatchFirst);
-        Command(kCmdPresetMedium);
-        Command(kCmdSelect);
+        ResetDrawingSettings();
     }
     void TearDown() override { EndAnySession(); }
 

@@ -49,6 +49,7 @@ protected:
         }
         const ImageDescriptor image = {32, kWidth, kHeight, kWidth * 4 + 12, padded.data(), padded.size()};
         ASSERT_EQ(Service().OpenImageForAnnotation(&image, RecordImage, &record_), 0u);
+        ResetDrawingSettings();
     }
     const uint8_t* Result(uint32_t x, uint32_t y) const
     {
