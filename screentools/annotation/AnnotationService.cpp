@@ -107,14 +107,14 @@ uint32_t StartSelection(const SelectionDescriptor* descriptor, AnnotationImageCa
     }
     try {
         const RECT screen = {descriptor->left, descriptor->top, descriptor->right, descriptor->bottom};
-        lorva::gdi::MemoryDc dc(nullptr);
-        lorva::gdi::Dib snapshot(screen.right - screen.left, screen.bottom - screen.top);
+        lorva::MemoryDc dc(nullptr);
+        lorva::DibSection snapshot(screen.right - screen.left, screen.bottom - screen.top);
         if (!dc || !snapshot) {
             return kAnnotationFailed;
         }
         uint32_t rendered = kAnnotationFailed;
         {
-            lorva::gdi::Selection selected(dc.Get(), snapshot.Get());
+            lorva::SelectedObject selected(dc.Get(), snapshot.Get());
             if (!selected.Ok()) {
                 return kAnnotationFailed;
             }

@@ -16,10 +16,10 @@
 
 namespace annotation {
 
-using lorva::gdi::Dib;
-using lorva::gdi::MemoryDc;
-using lorva::gdi::Pen;
-using lorva::gdi::Selection;
+using lorva::DibSection;
+using lorva::MemoryDc;
+using lorva::PenHolder;
+using lorva::SelectedObject;
 
 namespace {
 
@@ -421,12 +421,12 @@ bool CanvasWindow::OnDrawItem(const DRAWITEMSTRUCT* item)
     if (width <= 0 || height <= 0) {
         return true;
     }
-    Dib buffer(width, height);
+    DibSection buffer(width, height);
     MemoryDc dc(item->hDC);
     if (!buffer || !dc) {
         return true;
     }
-    Selection selected(dc.Get(), buffer.Get());
+    SelectedObject selected(dc.Get(), buffer.Get());
     const bool active = IsButtonActive(id);
     const bool pressed = (item->itemState & (ODS_SELECTED | ODS_FOCUS)) != 0;
     const COLORREF back = active ? kActiveBackground : pressed ? kPressedBackground : kPanelBackground;
@@ -469,12 +469,12 @@ bool CanvasWindow::OnDrawItem(const DRAWITEMSTRUCT* item)
         centred(icon, icon20, icon20);
     } else if (id == kCmdNumberStyle || id == kCmdSpotlightStyle) {
         centred(ToolbarIcon::Chevron, ScaleDip(8, dpi_), ScaleDip(5, dpi_));
-        Pen edge(CreatePen(PS_SOLID, 1, RGB(90, 90, 90)));
-        Selection pen(dc.Get(), edge.Get());
+        PenHolder edge(CreatePen(PS_SOLID, 1, RGB(90, 90, 90)));
+        SelectedObject pen(dc.Get(), edge.Get());
         MoveToEx(dc.Get(), 0, ScaleDip(6, dpi_), nullptr);
         LineTo(dc.Get(), 0, height - ScaleDip(6, dpi_));
     } else if (wchar_t glyph = GlyphOfButton(id)) {
-        Selection font(dc.Get(), glyphFont_.Get());
+        SelectedObject font(dc.Get(), glyphFont_.Get());
         SetBkMode(dc.Get(), TRANSPARENT);
         SetTextColor(dc.Get(), fore);
         RECT box = all;
@@ -503,8 +503,8 @@ LRESULT CanvasWindow::OnTrackbarCustomDraw(NMCUSTOMDRAW* draw)
     const int32_t inset = ScaleDip(7, dpi_);
     const int32_t middle = height / 2;
     {
-        Pen track(CreatePen(PS_SOLID, std::max(1, ScaleDip(2, dpi_)), RGB(100, 100, 100)));
-        Selection pen(dc, track.Get());
+        PenHolder track(CreatePen(PS_SOLID, std::max(1, ScaleDip(2, dpi_)), RGB(100, 100, 100)));
+        SelectedObject pen(dc, track.Get());
         MoveToEx(dc, inset, middle, nullptr);
         LineTo(dc, width - inset, middle);
     }

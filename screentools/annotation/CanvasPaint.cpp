@@ -12,11 +12,11 @@
 
 namespace annotation {
 
-using lorva::gdi::Dib;
-using lorva::gdi::MemoryDc;
-using lorva::gdi::Pen;
-using lorva::gdi::SavedState;
-using lorva::gdi::Selection;
+using lorva::DibSection;
+using lorva::MemoryDc;
+using lorva::PenHolder;
+using lorva::SavedDcState;
+using lorva::SelectedObject;
 
 namespace {
 
@@ -45,7 +45,7 @@ void CanvasWindow::OnPaint()
 {
     // A dragged selection invalidates bands along its frames, not the area between them: the paint
     // is clipped to the update region, and only its rectangles are copied to the window.
-    lorva::gdi::Region update(CreateRectRgn(0, 0, 0, 0));
+    lorva::RegionHolder update(CreateRectRgn(0, 0, 0, 0));
     const bool complex = update && GetUpdateRgn(hwnd, update.Get(), FALSE) == COMPLEXREGION;
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(hwnd, &paint);
@@ -95,7 +95,7 @@ void CanvasWindow::PaintArea(HDC target, const RECT& requested, HRGN clip)
         return;
     }
     {
-        SavedState saved(dc);
+        SavedDcState saved(dc);
         IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
         if (clip != nullptr) {
             ExtSelectClipRgn(dc, clip, RGN_AND);
@@ -170,7 +170,7 @@ std::vector<AnnotationShape> CanvasWindow::ShapesForPaint() const
 
 void CanvasWindow::PaintPicture(HDC dc, const RECT& area)
 {
-    SavedState saved(dc);
+    SavedDcState saved(dc);
     SetMapMode(dc, MM_ANISOTROPIC);
     SetWindowExtEx(dc, imageWidth_, imageHeight_, nullptr);
     SetViewportExtEx(dc, std::max(1, static_cast<int>(std::floor(imageWidth_ * scale_))),
@@ -192,7 +192,7 @@ void CanvasWindow::PaintPicture(HDC dc, const RECT& area)
             return;
         }
         HBITMAP shown = (!imageMode_ && dimmed_) ? dimmed_.Get() : base_.Get();
-        Selection selected(pictureDc.Get(), shown);
+        SelectedObject selected(pictureDc.Get(), shown);
         SetStretchBltMode(dc, COLORONCOLOR);
         StretchBlt(dc, visible.left, visible.top, visible.right - visible.left, visible.bottom - visible.top,
                    pictureDc.Get(), visible.left, visible.top, visible.right - visible.left,
@@ -202,7 +202,7 @@ void CanvasWindow::PaintPicture(HDC dc, const RECT& area)
             RECT part;
             if (!IsRectEmpty(&bright) && IntersectRect(&part, &bright, &visible)) {
                 selected.Restore();
-                Selection original(pictureDc.Get(), base_.Get());
+                SelectedObject original(pictureDc.Get(), base_.Get());
                 StretchBlt(dc, part.left, part.top, part.right - part.left, part.bottom - part.top, pictureDc.Get(),
                            part.left, part.top, part.right - part.left, part.bottom - part.top, SRCCOPY);
             }
@@ -264,7 +264,7 @@ void CanvasWindow::PaintSelectionFrame(HDC dc)
     const RECT label = SizeLabelFor(bright);
     if (!IsRectEmpty(&label)) {
         FillSolid(dc, label, RGB(0, 0, 0));
-        Selection font(dc, uiFont_.Get());
+        SelectedObject font(dc, uiFont_.Get());
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, RGB(255, 255, 255));
         std::wstring text = SizeText(bright);
@@ -311,13 +311,13 @@ void CanvasWindow::PaintLoupe(HDC dc)
     const long sourceY = std::clamp<long>(pointer_.y - 7, 0, std::max(0, imageHeight_ - 15));
     {
         MemoryDc pictureDc(dc);
-        Selection selected(pictureDc.Get(), base_.Get());
+        SelectedObject selected(pictureDc.Get(), base_.Get());
         SetStretchBltMode(dc, COLORONCOLOR);
         StretchBlt(dc, box.left + 3, box.top + 3, 150, 150, pictureDc.Get(), sourceX, sourceY, 15, 15, SRCCOPY);
     }
     {
-        Pen cross(CreatePen(PS_SOLID, 1, kSelectionBlue));
-        Selection pen(dc, cross.Get());
+        PenHolder cross(CreatePen(PS_SOLID, 1, kSelectionBlue));
+        SelectedObject pen(dc, cross.Get());
         MoveToEx(dc, box.left + 78, box.top + 3, nullptr);
         LineTo(dc, box.left + 78, box.top + 153);
         MoveToEx(dc, box.left + 3, box.top + 78, nullptr);
@@ -326,7 +326,7 @@ void CanvasWindow::PaintLoupe(HDC dc)
     const COLORREF pixel = PixelAt(pointer_);
     wchar_t text[128];
     Vesk::FormatW(text, AnnotationText(499).c_str(), GetRValue(pixel), GetGValue(pixel), GetBValue(pixel));
-    Selection font(dc, uiFont_.Get());
+    SelectedObject font(dc, uiFont_.Get());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(255, 255, 255));
     TextOutW(dc, box.left + 3, box.top + 158, text, static_cast<int>(wcslen(text)));

@@ -9,7 +9,7 @@
 
 namespace annotation {
 
-using lorva::gdi::Region;
+using lorva::RegionHolder;
 
 bool CanvasWindow::OverControls(POINT client) const
 {
@@ -281,13 +281,13 @@ void CanvasWindow::InvalidateSelectionChange(const RECT& before, const RECT& aft
     const RECT oldFrame = ImageRectToClient(before, mapping);
     const RECT newFrame = ImageRectToClient(after, mapping);
     const int32_t band = ScaleDip(5, dpi_);
-    Region area(CreateRectRgn(0, 0, 0, 0));
+    RegionHolder area(CreateRectRgn(0, 0, 0, 0));
     if (!area) {
         InvalidateRect(hwnd, nullptr, FALSE);
         return;
     }
     const auto add = [&area](const RECT& r) {
-        Region part(CreateRectRgnIndirect(&r));
+        RegionHolder part(CreateRectRgnIndirect(&r));
         if (part) {
             CombineRgn(area.Get(), area.Get(), part.Get(), RGN_OR);
         }
@@ -312,11 +312,11 @@ void CanvasWindow::InvalidateSelectionChange(const RECT& before, const RECT& aft
         }
         RECT outer = frame;
         InflateRect(&outer, band, band);
-        Region ring(CreateRectRgnIndirect(&outer));
+        RegionHolder ring(CreateRectRgnIndirect(&outer));
         RECT inner = frame;
         InflateRect(&inner, -band, -band);
         if (ring && inner.right > inner.left && inner.bottom > inner.top) {
-            Region hole(CreateRectRgnIndirect(&inner));
+            RegionHolder hole(CreateRectRgnIndirect(&inner));
             if (hole) {
                 CombineRgn(ring.Get(), ring.Get(), hole.Get(), RGN_DIFF);
             }
@@ -327,8 +327,8 @@ void CanvasWindow::InvalidateSelectionChange(const RECT& before, const RECT& aft
     }
     // Where the dimming changes.
     {
-        Region a(CreateRectRgnIndirect(&oldFrame));
-        Region b(CreateRectRgnIndirect(&newFrame));
+        RegionHolder a(CreateRectRgnIndirect(&oldFrame));
+        RegionHolder b(CreateRectRgnIndirect(&newFrame));
         if (a && b) {
             CombineRgn(a.Get(), a.Get(), b.Get(), RGN_XOR);
             CombineRgn(area.Get(), area.Get(), a.Get(), RGN_OR);

@@ -13,9 +13,9 @@
 
 namespace annotation {
 
-using lorva::gdi::Dib;
-using lorva::gdi::MemoryDc;
-using lorva::gdi::Selection;
+using lorva::DibSection;
+using lorva::MemoryDc;
+using lorva::SelectedObject;
 
 void CanvasWindow::FreshSessionState()
 {
@@ -106,7 +106,7 @@ uint32_t CanvasWindow::BeginImageSession(const ImageDescriptor& image, Annotatio
     return kAnnotationOk;
 }
 
-uint32_t CanvasWindow::BeginSelectionSession(Dib snapshot, const RECT& screen, AnnotationImageCallback completion,
+uint32_t CanvasWindow::BeginSelectionSession(DibSection snapshot, const RECT& screen, AnnotationImageCallback completion,
                                              void* context, AnnotationRegionCallback regionCompletion,
                                              void* regionContext)
 {
@@ -236,7 +236,7 @@ bool CanvasWindow::BuildResult(std::vector<uint8_t>& pixels, int32_t& width, int
             return false;
         }
         {
-            Selection selected(dc.Get(), base_.Get());
+            SelectedObject selected(dc.Get(), base_.Get());
             IntersectClipRect(dc.Get(), selection.left, selection.top, selection.right, selection.bottom);
             if (!shapes.empty() && !RenderShapes(dc.Get(), shapes, base_.Get())) {
                 return false;
@@ -248,18 +248,18 @@ bool CanvasWindow::BuildResult(std::vector<uint8_t>& pixels, int32_t& width, int
     }
     // The picture itself is read from the caller's copy from here on: its DIB can go first.
     base_.Reset();
-    Dib black(imageWidth_, imageHeight_);
-    Dib white(imageWidth_, imageHeight_);
+    DibSection black(imageWidth_, imageHeight_);
+    DibSection white(imageWidth_, imageHeight_);
     if (!black || !white) {
         return false;
     }
     MakeBackedImages(callerPixels_.data(), count, black.Bits(), white.Bits());
-    for (Dib* backed : {&black, &white}) {
+    for (DibSection* backed : {&black, &white}) {
         MemoryDc dc(nullptr);
         if (!dc) {
             return false;
         }
-        Selection selected(dc.Get(), backed->Get());
+        SelectedObject selected(dc.Get(), backed->Get());
         IntersectClipRect(dc.Get(), selection.left, selection.top, selection.right, selection.bottom);
         // Each copy is its own source, so that a mosaic or magnifier over transparent pixels stays so.
         if (!shapes.empty() && !RenderShapes(dc.Get(), shapes, backed->Get())) {

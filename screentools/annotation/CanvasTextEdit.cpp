@@ -109,7 +109,7 @@ void CanvasWindow::LayoutTextEditor()
     const int64_t shownHeight = std::max<int64_t>(1, static_cast<int64_t>(std::floor(imageHeight_ * scale_)));
     const int32_t height = static_cast<int32_t>(
         std::max<int64_t>(1, static_cast<int64_t>(inProgress_.textSize) * shownHeight / std::max(1, imageHeight_)));
-    lorva::gdi::Font font(CreateFontW(-height, 0, 0, 0, static_cast<int>(inProgress_.fontWeight),
+    lorva::FontHolder font(CreateFontW(-height, 0, 0, 0, static_cast<int>(inProgress_.fontWeight),
                                       inProgress_.italic ? TRUE : FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH,
                                       inProgress_.fontFace.c_str()));
@@ -118,8 +118,8 @@ void CanvasWindow::LayoutTextEditor()
 
     int32_t lineHeight = 0;
     {
-        lorva::gdi::WindowDc dc(edit_);
-        lorva::gdi::Selection selected(dc.Get(), editFont_.Get());
+        lorva::WindowDc dc(edit_);
+        lorva::SelectedObject selected(dc.Get(), editFont_.Get());
         SIZE sample = {0, 0};
         GetTextExtentPoint32W(dc.Get(), kLineSample, static_cast<int>(wcslen(kLineSample)), &sample);
         TEXTMETRICW metrics = {};

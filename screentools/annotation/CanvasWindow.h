@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/platform/GdiHandles.h"
+#include "framework/platform/GdiHolders.h"
 #include "framework/vesk/GrowArray.h"
 #include "framework/vesk/Window.h"
 #include "screentools/annotation/AnnotationDocument.h"
@@ -63,7 +63,7 @@ public:
     uint32_t BeginImageSession(const ImageDescriptor& image, AnnotationImageCallback completion, void* context);
     // Starts a capture (no region completion) or region selection session over a rendered snapshot
     // of the screen rectangle `screen`; takes the snapshot; 0 or 5.
-    uint32_t BeginSelectionSession(lorva::gdi::Dib snapshot, const RECT& screen, AnnotationImageCallback completion,
+    uint32_t BeginSelectionSession(lorva::DibSection snapshot, const RECT& screen, AnnotationImageCallback completion,
                                    void* context, AnnotationRegionCallback regionCompletion, void* regionContext);
 
     // Ends the running session with `code` (0 finishes with the result); nothing when none runs.
@@ -219,8 +219,8 @@ private:
     bool BuildResult(std::vector<uint8_t>& pixels, int32_t& width, int32_t& height);
 
     // Bitmaps.
-    lorva::gdi::Dib base_;
-    lorva::gdi::Dib dimmed_;
+    lorva::DibSection base_;
+    lorva::DibSection dimmed_;
     AnnotationDocument document_;
 
     // Tool state.
@@ -254,13 +254,13 @@ private:
 
     // Children and fonts.
     HWND edit_ = nullptr;
-    lorva::gdi::Font uiFont_;
-    lorva::gdi::Font glyphFont_;
-    lorva::gdi::Font editFont_;
-    lorva::gdi::Dib backBuffer_;
-    lorva::gdi::MemoryDc backDc_;
+    lorva::FontHolder uiFont_;
+    lorva::FontHolder glyphFont_;
+    lorva::FontHolder editFont_;
+    lorva::DibSection backBuffer_;
+    lorva::MemoryDc backDc_;
     HGDIOBJ backOld_ = nullptr;
-    mutable lorva::gdi::MemoryDc measureDc_;
+    mutable lorva::MemoryDc measureDc_;
     mutable HFONT measuredFont_ = nullptr;
     HWND tooltip_ = nullptr;
     HWND trackbar_ = nullptr;

@@ -75,8 +75,8 @@ bool DrawMarker(HDC target, const AnnotationShape& shape, const SIZE* sourceSize
 
     const int bufferWidth = bounds.right - bounds.left;
     const int bufferHeight = bounds.bottom - bounds.top;
-    lorva::gdi::Dib buffer(bufferWidth, bufferHeight);
-    lorva::gdi::MemoryDc bufferDc(target);
+    lorva::DibSection buffer(bufferWidth, bufferHeight);
+    lorva::MemoryDc bufferDc(target);
     if (!buffer || !bufferDc) {
         return false;
     }
@@ -115,7 +115,7 @@ bool DrawMarker(HDC target, const AnnotationShape& shape, const SIZE* sourceSize
             p[2] = static_cast<uint8_t>(red * a / 255);
         }
     }
-    lorva::gdi::Selection selected(bufferDc.Get(), buffer.Get());
+    lorva::SelectedObject selected(bufferDc.Get(), buffer.Get());
     const BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     return AlphaBlend(target, bounds.left, bounds.top, bufferWidth, bufferHeight, bufferDc.Get(), 0, 0, bufferWidth,
                       bufferHeight, blend) != FALSE;

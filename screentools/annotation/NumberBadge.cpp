@@ -10,10 +10,10 @@
 
 namespace annotation {
 
-using lorva::gdi::Dib;
-using lorva::gdi::Font;
-using lorva::gdi::MemoryDc;
-using lorva::gdi::Selection;
+using lorva::DibSection;
+using lorva::FontHolder;
+using lorva::MemoryDc;
+using lorva::SelectedObject;
 
 namespace {
 
@@ -44,7 +44,7 @@ RECT GlyphInkBounds(HDC dc, const std::wstring& text)
 {
     HDC measure = dc;
     MemoryDc ownDc;
-    std::optional<Selection> ownFont;
+    std::optional<SelectedObject> ownFont;
     if (GetMapMode(dc) != MM_TEXT) {
         ownDc = MemoryDc(dc);
         if (ownDc) {
@@ -126,16 +126,16 @@ NumberBadgeLayout MeasureNumberBadge(HDC dc, const AnnotationShape& shape)
 RECT ShapeTextInkBounds(const AnnotationShape& shape)
 {
     MemoryDc dc(nullptr);
-    Font font = CreateShapeFont(shape);
-    Selection selected(dc.Get(), font.Get());
+    FontHolder font = CreateShapeFont(shape);
+    SelectedObject selected(dc.Get(), font.Get());
     return GlyphInkBounds(dc.Get(), shape.text);
 }
 
 SIZE ShapeTextExtent(const AnnotationShape& shape)
 {
     MemoryDc dc(nullptr);
-    Font font = CreateShapeFont(shape);
-    Selection selected(dc.Get(), font.Get());
+    FontHolder font = CreateShapeFont(shape);
+    SelectedObject selected(dc.Get(), font.Get());
     SIZE size = {0, 0};
     GetTextExtentPoint32W(dc.Get(), shape.text.c_str(), static_cast<int>(shape.text.size()), &size);
     return size;
@@ -144,8 +144,8 @@ SIZE ShapeTextExtent(const AnnotationShape& shape)
 NumberBadgeLayout MeasureShapeBadge(const AnnotationShape& shape)
 {
     MemoryDc dc(nullptr);
-    Font font = CreateShapeFont(shape);
-    Selection selected(dc.Get(), font.Get());
+    FontHolder font = CreateShapeFont(shape);
+    SelectedObject selected(dc.Get(), font.Get());
     return MeasureNumberBadge(dc.Get(), shape);
 }
 
@@ -168,14 +168,14 @@ struct TextMask {
     }
 };
 
-bool DrawTextOn(Dib& dib, HDC compatible, HFONT font, const std::wstring& text, int at, COLORREF back, COLORREF ink)
+bool DrawTextOn(DibSection& dib, HDC compatible, HFONT font, const std::wstring& text, int at, COLORREF back, COLORREF ink)
 {
     MemoryDc dc(compatible);
     if (!dc) {
         return false;
     }
-    Selection bitmap(dc.Get(), dib.Get());
-    Selection selectedFont(dc.Get(), font);
+    SelectedObject bitmap(dc.Get(), dib.Get());
+    SelectedObject selectedFont(dc.Get(), font);
     const RECT all = {0, 0, dib.Width(), dib.Height()};
     SetDCBrushColor(dc.Get(), back);
     FillRect(dc.Get(), &all, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
@@ -188,21 +188,21 @@ bool DrawTextOn(Dib& dib, HDC compatible, HFONT font, const std::wstring& text, 
 
 bool MakeTextMask(HDC compatible, const AnnotationShape& shape, int textSize, TextMask& mask)
 {
-    Font font = CreateShapeFontOfHeight(shape, 2 * textSize);
+    FontHolder font = CreateShapeFontOfHeight(shape, 2 * textSize);
     if (!font) {
         return false;
     }
     SIZE extent = {0, 0};
     {
         MemoryDc dc(compatible);
-        Selection selected(dc.Get(), font.Get());
+        SelectedObject selected(dc.Get(), font.Get());
         GetTextExtentPoint32W(dc.Get(), shape.text.c_str(), static_cast<int>(shape.text.size()), &extent);
     }
     const int margin = std::max(4, textSize / 4);
     mask.width = std::max(4, 2 * margin + static_cast<int>((extent.cx + 1) / 2));
     mask.height = std::max(4, 2 * margin + static_cast<int>((extent.cy + 1) / 2));
-    Dib whiteOnBlack(2 * mask.width, 2 * mask.height);
-    Dib blackOnWhite(2 * mask.width, 2 * mask.height);
+    DibSection whiteOnBlack(2 * mask.width, 2 * mask.height);
+    DibSection blackOnWhite(2 * mask.width, 2 * mask.height);
     if (!whiteOnBlack || !blackOnWhite ||
         !DrawTextOn(whiteOnBlack, compatible, font.Get(), shape.text, 2 * margin, RGB(0, 0, 0), RGB(255, 255, 255)) ||
         !DrawTextOn(blackOnWhite, compatible, font.Get(), shape.text, 2 * margin, RGB(255, 255, 255), RGB(0, 0, 0))) {
@@ -243,11 +243,11 @@ bool DrawNumberBadge(HDC target, const AnnotationShape& shape)
     NumberBadgeLayout layout;
     {
         MemoryDc dc(target);
-        Font font = CreateShapeFont(shape);
+        FontHolder font = CreateShapeFont(shape);
         if (!dc || !font) {
             return false;
         }
-        Selection selected(dc.Get(), font.Get());
+        SelectedObject selected(dc.Get(), font.Get());
         layout = MeasureNumberBadge(dc.Get(), shape);
     }
     // Mapped to device pixels.
@@ -303,7 +303,7 @@ bool DrawNumberBadge(HDC target, const AnnotationShape& shape)
     }
     const int areaWidth = Width(area);
     const int areaHeight = Height(area);
-    Dib buffer(areaWidth, areaHeight);
+    DibSection buffer(areaWidth, areaHeight);
     MemoryDc bufferDc(target);
     if (!buffer || !bufferDc) {
         return false;
@@ -340,8 +340,8 @@ bool DrawNumberBadge(HDC target, const AnnotationShape& shape)
             p[3] = static_cast<uint8_t>(alpha);
         }
     }
-    Selection selected(bufferDc.Get(), buffer.Get());
-    lorva::gdi::SavedState saved(target);
+    SelectedObject selected(bufferDc.Get(), buffer.Get());
+    lorva::SavedDcState saved(target);
     SetMapMode(target, MM_TEXT);
     SetViewportOrgEx(target, 0, 0, nullptr);
     SetWindowOrgEx(target, 0, 0, nullptr);

@@ -8,12 +8,12 @@
 
 namespace annotation {
 
-using lorva::gdi::Dib;
-using lorva::gdi::Font;
-using lorva::gdi::MemoryDc;
-using lorva::gdi::Pen;
-using lorva::gdi::Brush;
-using lorva::gdi::Selection;
+using lorva::DibSection;
+using lorva::FontHolder;
+using lorva::MemoryDc;
+using lorva::PenHolder;
+using lorva::BrushHolder;
+using lorva::SelectedObject;
 
 const wchar_t* NumberCursorLabel(int slot)
 {
@@ -30,7 +30,7 @@ SIZE CursorSizeForDpi(uint32_t dpi)
             return SIZE{width, height};
         }
     }
-    lorva::gdi::WindowDc screen(nullptr);
+    lorva::WindowDc screen(nullptr);
     int screenDpi = screen ? GetDeviceCaps(screen.Get(), LOGPIXELSY) : 96;
     if (screenDpi <= 0) {
         screenDpi = 96;
@@ -42,13 +42,13 @@ SIZE CursorSizeForDpi(uint32_t dpi)
 namespace {
 
 // One fourfold drawing of the cursor on a background.
-bool DrawFourfold(Dib& big, HCURSOR arrow, SIZE cursor, int slot, uint32_t dpi, COLORREF background)
+bool DrawFourfold(DibSection& big, HCURSOR arrow, SIZE cursor, int slot, uint32_t dpi, COLORREF background)
 {
     MemoryDc dc(nullptr);
     if (!dc) {
         return false;
     }
-    Selection bitmap(dc.Get(), big.Get());
+    SelectedObject bitmap(dc.Get(), big.Get());
     SetDCBrushColor(dc.Get(), background);
     const RECT all = {0, 0, big.Width(), big.Height()};
     FillRect(dc.Get(), &all, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
@@ -57,14 +57,14 @@ bool DrawFourfold(Dib& big, HCURSOR arrow, SIZE cursor, int slot, uint32_t dpi, 
     const int y = 4 * (cursor.cy / 2);
     const int width = 4 * ScaleDip(slot == 9 ? 23 : 17, dpi);
     const int height = 4 * ScaleDip(20, dpi);
-    Pen pen(CreatePen(PS_SOLID, 4 * ScaleDip(1, dpi), RGB(255, 255, 255)));
-    Brush fill(CreateSolidBrush(RGB(32, 34, 38)));
-    Selection selectedPen(dc.Get(), pen.Get());
-    Selection selectedBrush(dc.Get(), fill.Get());
+    PenHolder pen(CreatePen(PS_SOLID, 4 * ScaleDip(1, dpi), RGB(255, 255, 255)));
+    BrushHolder fill(CreateSolidBrush(RGB(32, 34, 38)));
+    SelectedObject selectedPen(dc.Get(), pen.Get());
+    SelectedObject selectedBrush(dc.Get(), fill.Get());
     RoundRect(dc.Get(), x, y, x + width, y + height, 4 * ScaleDip(4, dpi), 4 * ScaleDip(7, dpi));
-    Font font(CreateFontW(-4 * ScaleDip(14, dpi), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+    FontHolder font(CreateFontW(-4 * ScaleDip(14, dpi), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, L"Segoe UI"));
-    Selection selectedFont(dc.Get(), font.Get());
+    SelectedObject selectedFont(dc.Get(), font.Get());
     SetBkMode(dc.Get(), TRANSPARENT);
     SetTextColor(dc.Get(), RGB(255, 255, 255));
     RECT text = {x, y - 4, x + width, y + height - 4};
@@ -89,13 +89,13 @@ HCURSOR BuildNumberCursor(int slot, uint32_t dpi, SIZE cursorSize)
     if (!GetIconInfo(arrow, &arrowInfo)) {
         return nullptr;
     }
-    lorva::gdi::Bitmap arrowMask(arrowInfo.hbmMask);
-    lorva::gdi::Bitmap arrowColor(arrowInfo.hbmColor);
+    lorva::BitmapHolder arrowMask(arrowInfo.hbmMask);
+    lorva::BitmapHolder arrowColor(arrowInfo.hbmColor);
     const int width = cursorSize.cx + ScaleDip(16, dpi);
     const int height = cursorSize.cy + ScaleDip(8, dpi);
-    Dib onBlack(4 * width, 4 * height);
-    Dib onWhite(4 * width, 4 * height);
-    Dib color(width, height);
+    DibSection onBlack(4 * width, 4 * height);
+    DibSection onWhite(4 * width, 4 * height);
+    DibSection color(width, height);
     if (!onBlack || !onWhite || !color || !DrawFourfold(onBlack, arrow, cursorSize, slot, dpi, RGB(0, 0, 0)) ||
         !DrawFourfold(onWhite, arrow, cursorSize, slot, dpi, RGB(255, 255, 255))) {
         return nullptr;
@@ -124,7 +124,7 @@ HCURSOR BuildNumberCursor(int slot, uint32_t dpi, SIZE cursorSize)
         }
     }
     const std::vector<uint8_t> zeros(static_cast<size_t>((width + 15) / 16 * 2) * height, 0);
-    lorva::gdi::Bitmap mask(CreateBitmap(width, height, 1, 1, zeros.data()));
+    lorva::BitmapHolder mask(CreateBitmap(width, height, 1, 1, zeros.data()));
     if (!mask) {
         return nullptr;
     }
@@ -160,7 +160,7 @@ HCURSOR NumberCursorCache::Get(int number, uint32_t dpi)
 void NumberCursorCache::Clear()
 {
     HCURSOR current = GetCursor();
-    for (lorva::gdi::Icon& cursor : cursors_) {
+    for (lorva::IconHolder& cursor : cursors_) {
         if (cursor.Get() != nullptr && cursor.Get() == current) {
             SetCursor(LoadCursorW(nullptr, IDC_ARROW));
         }

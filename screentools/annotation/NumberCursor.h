@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "framework/platform/GdiHandles.h"
+#include "framework/platform/GdiHolders.h"
 
 namespace annotation {
 
@@ -38,7 +38,7 @@ public:
     size_t Builds() const { return builds_; }
 
 private:
-    lorva::gdi::Icon cursors_[10];
+    lorva::IconHolder cursors_[10];
     uint32_t dpi_ = 0;
     SIZE size_ = {0, 0};
     size_t builds_ = 0;

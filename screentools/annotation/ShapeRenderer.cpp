@@ -6,19 +6,19 @@
 
 namespace annotation {
 
-using lorva::gdi::Font;
-using lorva::gdi::MemoryDc;
-using lorva::gdi::Pen;
-using lorva::gdi::Selection;
+using lorva::FontHolder;
+using lorva::MemoryDc;
+using lorva::PenHolder;
+using lorva::SelectedObject;
 
-Font CreateShapeFontOfHeight(const AnnotationShape& shape, int height)
+FontHolder CreateShapeFontOfHeight(const AnnotationShape& shape, int height)
 {
-    return Font(CreateFontW(-height, 0, 0, 0, static_cast<int>(shape.fontWeight), shape.italic ? TRUE : FALSE, FALSE,
+    return FontHolder(CreateFontW(-height, 0, 0, 0, static_cast<int>(shape.fontWeight), shape.italic ? TRUE : FALSE, FALSE,
                             FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
                             DEFAULT_PITCH, shape.fontFace.c_str()));
 }
 
-Font CreateShapeFont(const AnnotationShape& shape, int scale)
+FontHolder CreateShapeFont(const AnnotationShape& shape, int scale)
 {
     return CreateShapeFontOfHeight(shape, scale * shape.textSize);
 }
@@ -60,8 +60,8 @@ void DrawText(HDC dc, const AnnotationShape& shape)
     if (shape.text.empty()) {
         return;
     }
-    Font font = CreateShapeFont(shape);
-    Selection selected(dc, font.Get());
+    FontHolder font = CreateShapeFont(shape);
+    SelectedObject selected(dc, font.Get());
     SetTextColor(dc, shape.color);
     TextOutW(dc, shape.box.x1, shape.box.y1, shape.text.c_str(), static_cast<int>(shape.text.size()));
 }
@@ -77,12 +77,12 @@ void DrawMagnifier(HDC dc, HDC sourceDc, const AnnotationShape& shape, HPEN shap
                    source.top, source.right - source.left, source.bottom - source.top, SRCCOPY);
     }
     {
-        Selection pen(dc, shapePen);
+        SelectedObject pen(dc, shapePen);
         Rectangle(dc, view.left, view.top, view.right, view.bottom);
     }
     if (hasSource) {
-        Pen dotted(CreatePen(PS_DOT, 1, shape.color));
-        Selection pen(dc, dotted.Get());
+        PenHolder dotted(CreatePen(PS_DOT, 1, shape.color));
+        SelectedObject pen(dc, dotted.Get());
         Rectangle(dc, source.left, source.top, source.right, source.bottom);
     }
 }
@@ -97,13 +97,13 @@ bool DrawShape(HDC dc, HDC sourceDc, const SIZE* sourceSize, const AnnotationSha
     case kToolPen:
     case kToolMagnifier:
     case kToolLine: {
-        Pen pen(CreatePen(PS_SOLID, shape.width, shape.color));
-        Selection brush(dc, GetStockObject(HOLLOW_BRUSH));
+        PenHolder pen(CreatePen(PS_SOLID, shape.width, shape.color));
+        SelectedObject brush(dc, GetStockObject(HOLLOW_BRUSH));
         if (shape.kind == kToolMagnifier) {
             DrawMagnifier(dc, sourceDc, shape, pen.Get());
             return true;
         }
-        Selection selectedPen(dc, pen.Get());
+        SelectedObject selectedPen(dc, pen.Get());
         const RECT r = NormalizedBox(shape.box);
         switch (shape.kind) {
         case kToolRectangle:
@@ -153,10 +153,10 @@ void DrawMosaic(HDC target, HDC sourceDc, SIZE sourceSize, const AnnotationShape
         }
         const int width = area.right - area.left;
         const int height = area.bottom - area.top;
-        lorva::gdi::Dib copy(width, height);
+        lorva::DibSection copy(width, height);
         MemoryDc copyDc(target);
         if (copy && copyDc) {
-            Selection selected(copyDc.Get(), copy.Get());
+            SelectedObject selected(copyDc.Get(), copy.Get());
             if (selected.Ok() && BitBlt(copyDc.Get(), 0, 0, width, height, sourceDc, area.left, area.top, SRCCOPY)) {
                 selected.Restore();
                 GdiFlush();
@@ -240,9 +240,9 @@ bool RenderShapes(HDC target, const std::vector<AnnotationShape>& shapes, HBITMA
     const SIZE sourceSize = BitmapSize(source);
 
     // Declared in this order so that the source is deselected before its DC and copy go.
-    lorva::gdi::Bitmap sourceCopy;
+    lorva::BitmapHolder sourceCopy;
     MemoryDc sourceDc;
-    std::optional<Selection> sourceSelection;
+    std::optional<SelectedObject> sourceSelection;
     if (needsSource) {
         HBITMAP read = source;
         if (GetCurrentObject(target, OBJ_BITMAP) == source) {
@@ -263,7 +263,7 @@ bool RenderShapes(HDC target, const std::vector<AnnotationShape>& shapes, HBITMA
     }
 
     bool ok = true;
-    lorva::gdi::SavedState saved(target);
+    lorva::SavedDcState saved(target);
     SetBkMode(target, TRANSPARENT);
     for (const AnnotationShape& shape : shapes) {
         if (shape.kind == kToolMosaic) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/platform/GdiHandles.h"
+#include "framework/platform/GdiHolders.h"
 #include "screentools/annotation/AnnotationShape.h"
 
 namespace annotation {
@@ -43,9 +43,9 @@ RECT GlyphInkBounds(HDC dc, const std::wstring& text);
 COLORREF ContrastTextColor(COLORREF color);
 
 // The shape's font at `scale` times its text size (2 for the badge's text mask).
-lorva::gdi::Font CreateShapeFont(const AnnotationShape& shape, int scale = 1);
+lorva::FontHolder CreateShapeFont(const AnnotationShape& shape, int scale = 1);
 // The same with an explicit pixel height.
-lorva::gdi::Font CreateShapeFontOfHeight(const AnnotationShape& shape, int height);
+lorva::FontHolder CreateShapeFontOfHeight(const AnnotationShape& shape, int height);
 
 // The ink bounds of the shape's text in its own font, on a 1:1 DC.
 RECT ShapeTextInkBounds(const AnnotationShape& shape);

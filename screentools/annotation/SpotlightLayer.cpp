@@ -71,13 +71,13 @@ bool DrawSpotlights(HDC target, const std::vector<const AnnotationShape*>& spotl
 
     const int width = area.right - area.left;
     const int stripRows = std::min<int>(kSpotlightStripRows, area.bottom - area.top);
-    lorva::gdi::Dib strip(width, stripRows);
-    lorva::gdi::MemoryDc stripDc(target);
+    lorva::DibSection strip(width, stripRows);
+    lorva::MemoryDc stripDc(target);
     if (!strip || !stripDc) {
         return false;
     }
-    lorva::gdi::Selection selected(stripDc.Get(), strip.Get());
-    lorva::gdi::SavedState saved(target);
+    lorva::SelectedObject selected(stripDc.Get(), strip.Get());
+    lorva::SavedDcState saved(target);
     SetMapMode(target, MM_TEXT);
     SetViewportOrgEx(target, 0, 0, nullptr);
     SetWindowOrgEx(target, 0, 0, nullptr);

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "framework/platform/GdiHandles.h"
+#include "framework/platform/GdiHolders.h"
 
 namespace annotation {
 
-using lorva::gdi::Brush;
-using lorva::gdi::Dib;
-using lorva::gdi::MemoryDc;
-using lorva::gdi::Pen;
-using lorva::gdi::Selection;
+using lorva::BrushHolder;
+using lorva::DibSection;
+using lorva::MemoryDc;
+using lorva::PenHolder;
+using lorva::SelectedObject;
 
 void ReduceFourfold(const uint8_t* big, int32_t width, int32_t height, uint8_t* out)
 {
@@ -69,9 +69,9 @@ void DrawIconStrokes(HDC dc, ToolbarIcon icon, int32_t bigWidth, int32_t bigHeig
     const int32_t side = std::min(bigWidth, bigHeight);
     const Grid g40{side, 40};
     LOGBRUSH brush = {BS_SOLID, fore, 0};
-    Pen pen(ExtCreatePen(PS_GEOMETRIC | PS_SOLID, std::max(1, side * 3 / 40), &brush, 0, nullptr));
-    Selection selectedPen(dc, pen.Get());
-    Selection hollow(dc, GetStockObject(HOLLOW_BRUSH));
+    PenHolder pen(ExtCreatePen(PS_GEOMETRIC | PS_SOLID, std::max(1, side * 3 / 40), &brush, 0, nullptr));
+    SelectedObject selectedPen(dc, pen.Get());
+    SelectedObject hollow(dc, GetStockObject(HOLLOW_BRUSH));
     switch (icon) {
     case ToolbarIcon::Line:
         Line(dc, g40, 5, 35, 35, 5);
@@ -96,9 +96,9 @@ void DrawIconStrokes(HDC dc, ToolbarIcon icon, int32_t bigWidth, int32_t bigHeig
         const POINT outline[5] = {g40.P(7, 25), g40.P(25, 7), g40.P(35, 17), g40.P(17, 35), g40.P(7, 35)};
         Polygon(dc, outline, 5);
         {
-            Selection noPen(dc, GetStockObject(NULL_PEN));
-            Brush fill(CreateSolidBrush(fore));
-            Selection filled(dc, fill.Get());
+            SelectedObject noPen(dc, GetStockObject(NULL_PEN));
+            BrushHolder fill(CreateSolidBrush(fore));
+            SelectedObject filled(dc, fill.Get());
             const POINT tip[5] = {g40.P(7, 25), g40.P(13, 19), g40.P(23, 29), g40.P(17, 35), g40.P(7, 35)};
             Polygon(dc, tip, 5);
         }
@@ -133,16 +133,16 @@ void DrawIconStrokes(HDC dc, ToolbarIcon icon, int32_t bigWidth, int32_t bigHeig
     case ToolbarIcon::NumberFilled: {
         COLORREF digit = fore;
         if (icon == ToolbarIcon::NumberFilled) {
-            Brush fill(CreateSolidBrush(fore));
-            Selection filled(dc, fill.Get());
+            BrushHolder fill(CreateSolidBrush(fore));
+            SelectedObject filled(dc, fill.Get());
             Ellipse(dc, g40.X(3), g40.X(3), g40.X(35), g40.X(35));
             digit = back;
         } else {
             Ellipse(dc, g40.X(3), g40.X(3), g40.X(35), g40.X(35));
         }
         LOGBRUSH digitBrush = {BS_SOLID, digit, 0};
-        Pen digitPen(ExtCreatePen(PS_GEOMETRIC | PS_SOLID, std::max(1, side * 3 / 40), &digitBrush, 0, nullptr));
-        Selection selectedDigit(dc, digitPen.Get());
+        PenHolder digitPen(ExtCreatePen(PS_GEOMETRIC | PS_SOLID, std::max(1, side * 3 / 40), &digitBrush, 0, nullptr));
+        SelectedObject selectedDigit(dc, digitPen.Get());
         Line(dc, g40, 13, 15, 19, 9);
         Line(dc, g40, 19, 9, 19, 29);
         Line(dc, g40, 13, 29, 25, 29);
@@ -154,17 +154,17 @@ void DrawIconStrokes(HDC dc, ToolbarIcon icon, int32_t bigWidth, int32_t bigHeig
         const int c = 3 * n / 16;
         const int top = (bigHeight - d) / 2;
         const POINT shape[6] = {{0, top}, {d, top + d}, {n, top}, {n - c, top}, {d, top + d - c}, {c, top}};
-        Selection noPen(dc, GetStockObject(NULL_PEN));
-        Brush fill(CreateSolidBrush(fore));
-        Selection filled(dc, fill.Get());
+        SelectedObject noPen(dc, GetStockObject(NULL_PEN));
+        BrushHolder fill(CreateSolidBrush(fore));
+        SelectedObject filled(dc, fill.Get());
         Polygon(dc, shape, 6);
         break;
     }
     case ToolbarIcon::Dot: {
         // A filled circle one unit in from each side of a square of the dot's size + 2.
-        Selection noPen(dc, GetStockObject(NULL_PEN));
-        Brush fill(CreateSolidBrush(fore));
-        Selection filled(dc, fill.Get());
+        SelectedObject noPen(dc, GetStockObject(NULL_PEN));
+        BrushHolder fill(CreateSolidBrush(fore));
+        SelectedObject filled(dc, fill.Get());
         Ellipse(dc, 4, 4, side - 4, side - 4);
         break;
     }
@@ -180,13 +180,13 @@ std::vector<uint8_t> RenderToolbarIcon(ToolbarIcon icon, int32_t width, int32_t 
     if (width <= 0 || height <= 0) {
         return out;
     }
-    Dib big(width * 4, height * 4);
+    DibSection big(width * 4, height * 4);
     MemoryDc dc(nullptr);
     if (!big || !dc) {
         return out;
     }
     {
-        Selection selected(dc.Get(), big.Get());
+        SelectedObject selected(dc.Get(), big.Get());
         SetDCBrushColor(dc.Get(), background);
         const RECT all = {0, 0, width * 4, height * 4};
         FillRect(dc.Get(), &all, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));

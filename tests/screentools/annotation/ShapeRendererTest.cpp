@@ -44,7 +44,7 @@ TEST(ShapeRendererTest, MosaicFillsEachBlockWithItsMeanAndStopsAtThePictureEdge)
             }
         }
         // A source of its own must not be selected into any DC.
-        lorva::gdi::Dib separate(30, 20);
+        lorva::DibSection separate(30, 20);
         for (int y = 0; y < 20; ++y) {
             for (int x = 0; x < 30; ++x) {
                 const Bgra p = Pattern(x, y);
@@ -316,10 +316,10 @@ TEST(ShapeRendererTest, ContrastTextColorByLuminance)
 
 TEST(ShapeRendererTest, InkBoundsOfNothingIsTheTextExtent)
 {
-    lorva::gdi::MemoryDc dc(nullptr);
+    lorva::MemoryDc dc(nullptr);
     AnnotationShape shape;
-    lorva::gdi::Font font = CreateShapeFont(shape);
-    lorva::gdi::Selection selected(dc.Get(), font.Get());
+    lorva::FontHolder font = CreateShapeFont(shape);
+    lorva::SelectedObject selected(dc.Get(), font.Get());
     const RECT empty = GlyphInkBounds(dc.Get(), L"");
     EXPECT_EQ(empty.left, 0);
     EXPECT_EQ(empty.right, 1);

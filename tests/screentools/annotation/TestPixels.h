@@ -1,12 +1,12 @@
-// A 32-bit memory bitmap selected into its own DC, for the screen tools' pixel tests: fill it, draw
-// into it with GDI, read its B, G, R, A bytes back.
+// A 32-bit memory bitmap selected into its own DC (the tree's DibCanvas), for the screen tools' pixel
+// tests: fill it, draw into it with GDI, read its B, G, R, A bytes back.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
 
-#include "framework/platform/GdiHandles.h"
+#include "framework/platform/GdiHolders.h"
 
 namespace annotation::test {
 
@@ -16,16 +16,12 @@ struct Bgra {
 
 class PixelBuffer {
 public:
-    PixelBuffer(int32_t width, int32_t height)
-        : dib_(width, height), dc_(nullptr), selected_(dc_.Get(), dib_.Get())
-    {
-    }
-    HDC Dc() const { return dc_.Get(); }
-    HBITMAP Bitmap() const { return dib_.Get(); }
-    lorva::gdi::Dib& Dib() { return dib_; }
-    int32_t Width() const { return dib_.Width(); }
-    int32_t Height() const { return dib_.Height(); }
-    uint8_t* Row(int32_t y) const { return dib_.Row(y); }
+    PixelBuffer(int32_t width, int32_t height) : canvas_(nullptr, width, height) {}
+    HDC Dc() const { return canvas_.Dc(); }
+    HBITMAP Bitmap() const { return canvas_.Bitmap(); }
+    int32_t Width() const { return canvas_.Width(); }
+    int32_t Height() const { return canvas_.Height(); }
+    uint8_t* Row(int32_t y) const { return canvas_.Bits() + static_cast<size_t>(Width()) * 4 * static_cast<size_t>(y); }
 
     void Fill(uint8_t b, uint8_t g, uint8_t r, uint8_t a = 255)
     {
@@ -57,9 +53,7 @@ public:
     }
 
 private:
-    lorva::gdi::Dib dib_;
-    lorva::gdi::MemoryDc dc_;
-    lorva::gdi::Selection selected_;
+    lorva::DibCanvas canvas_;
 };
 
 }  // namespace annotation::test

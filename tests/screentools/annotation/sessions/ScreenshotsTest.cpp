@@ -6,26 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "CanvasHarness.h"
 #include "screentools/annotation/CanvasLayout.h"
+#include "support/Artifacts.h"
 #include "viewer/support/PictureFiles.h"
 
 using namespace annotation;
 using namespace annotation::test;
 
 namespace {
-
-std::wstring ArtifactsFolder()
-{
-    wchar_t exe[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    std::wstring folder = exe;
-    folder.resize(folder.find_last_of(L'\\'));
-    folder += L"\\artifacts";
-    CreateDirectoryW(folder.c_str(), nullptr);
-    return folder;
-}
 
 // The canvas's window as the screen shows it.
 bool Shoot(const wchar_t* name)
@@ -35,25 +26,12 @@ bool Shoot(const wchar_t* name)
     Pump();
     RECT window = {};
     GetWindowRect(canvas, &window);
+    const std::vector<BYTE> pixels = lorva::test::CaptureScreenRect(window);
     const int width = window.right - window.left;
-    const int height = window.bottom - window.top;
-    PixelBuffer copy(width, height);
-    HDC screen = GetDC(nullptr);
-    BitBlt(copy.Dc(), 0, 0, width, height, screen, window.left, window.top, SRCCOPY);
-    ReleaseDC(nullptr, screen);
-    GdiFlush();
-    lorva::test::TestPicture picture;
-    picture.width = static_cast<uint32_t>(width);
-    picture.height = static_cast<uint32_t>(height);
-    picture.bgra.resize(static_cast<size_t>(width) * height);
-    for (int y = 0; y < height; ++y) {
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(copy.Row(y));
-        for (int x = 0; x < width; ++x) {
-            picture.bgra[static_cast<size_t>(y) * width + x] = row[x] | 0xFF000000u;
-        }
-    }
-    const std::wstring path = ArtifactsFolder() + L"\\annotation-" + std::to_wstring(Canvas().Dpi()) + L"-" + name + L".png";
-    return lorva::test::WritePng(path, picture);
+    const std::wstring path = lorva::test::ArtifactsFolder() + L"annotation-" + std::to_wstring(Canvas().Dpi()) + L"-" +
+                              name + L".png";
+    return !pixels.empty() &&
+           lorva::test::SaveBgrxAsPng(path, pixels.data(), width, window.bottom - window.top, width * 4);
 }
 
 class ScreenshotsTest : public ::testing::Test {
