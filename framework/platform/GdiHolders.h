@@ -12,6 +12,19 @@
 
 namespace lorva {
 
+// The header of a 32-bit top-down bitmap of width × height (B, G, R, A rows, 4 × width bytes each).
+inline BITMAPINFO TopDownBitmapInfo(int width, int height)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
 // An owned HBRUSH, HFONT, HBITMAP, HPEN or HRGN, deleted with DeleteObject.
 template <class Handle>
 class GdiObject {
@@ -198,13 +211,7 @@ public:
     {
         Reset();
         if (width <= 0 || height <= 0) return false;
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
+        const BITMAPINFO info = TopDownBitmapInfo(width, height);
         void* bits = nullptr;
         bitmap_.Reset(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
         if (!bitmap_ || bits == nullptr) {
@@ -246,13 +253,7 @@ public:
     DibCanvas(HDC compatibleWith, int width, int height) : dc_(compatibleWith)
     {
         if (width <= 0 || height <= 0 || !dc_) return;
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
+        const BITMAPINFO info = TopDownBitmapInfo(width, height);
         void* bits = nullptr;
         bitmap_.Reset(::CreateDIBSection(dc_.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
         if (!bitmap_) return;

@@ -93,15 +93,7 @@ bool AnnotationDocument::MoveShape(size_t index, int32_t dx, int32_t dy)
         return false;
     }
     PushUndoSnapshot();
-    AnnotationShape& shape = shapes_[index];
-    shape.box.x1 += dx;
-    shape.box.x2 += dx;
-    shape.box.y1 += dy;
-    shape.box.y2 += dy;
-    for (POINT& point : shape.points) {
-        point.x += dx;
-        point.y += dy;
-    }
+    OffsetShape(shapes_[index], dx, dy);
     return true;
 }
 

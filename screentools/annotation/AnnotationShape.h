@@ -78,4 +78,17 @@ inline RECT NormalizedBox(const ShapeBox& box)
     return r;
 }
 
+// Moves both corners of the box and every point (the Magnifier's source stays).
+inline void OffsetShape(AnnotationShape& shape, int32_t dx, int32_t dy)
+{
+    shape.box.x1 += dx;
+    shape.box.x2 += dx;
+    shape.box.y1 += dy;
+    shape.box.y2 += dy;
+    for (POINT& point : shape.points) {
+        point.x += dx;
+        point.y += dy;
+    }
+}
+
 }  // namespace annotation

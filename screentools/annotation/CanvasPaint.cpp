@@ -149,14 +149,7 @@ std::vector<AnnotationShape> CanvasWindow::ShapesForPaint() const
         if (movingSourceBox_) {
             OffsetRect(&moved.sourceBox, moveDx_, moveDy_);
         } else {
-            moved.box.x1 += moveDx_;
-            moved.box.x2 += moveDx_;
-            moved.box.y1 += moveDy_;
-            moved.box.y2 += moveDy_;
-            for (POINT& p : moved.points) {
-                p.x += moveDx_;
-                p.y += moveDy_;
-            }
+            OffsetShape(moved, moveDx_, moveDy_);
         }
     }
     if (textEditing_ && editedIndex_ >= 0 && static_cast<size_t>(editedIndex_) < shapes.size()) {

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cwchar>
+#include <functional>
 #include <string>
 
 #include "framework/vesk/Menu.h"
@@ -321,103 +322,90 @@ void CanvasWindow::ChooseTextFont()
     }
 }
 
-void CanvasWindow::ShowNumberStyleMenu()
+int CanvasWindow::OpenStyleMenu(int32_t buttonId, const std::function<void(HMENU)>& fill)
 {
     if (RegionMode()) {
-        return;
+        return 0;
     }
     if (textEditing_) {
         CommitTextEdit();
     }
     Vesk::CMenu menu;
-    int choice = 0;
-    HWND button = Child(kCmdNumberStyle);
-    if (menu.CreatePopup() && button != nullptr) {
+    HWND button = Child(buttonId);
+    if (!menu.CreatePopup() || button == nullptr) {
+        return 0;
+    }
+    fill(menu);
+    RECT place;
+    GetWindowRect(button, &place);
+    ModalScope modal(*this);
+    return static_cast<int>(TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN, place.left,
+                                             place.bottom, hwnd, nullptr));
+}
+
+void CanvasWindow::ApplyStyleChoice(uint32_t kind, const std::function<bool(AnnotationShape&)>& restyle)
+{
+    if (ValidIndex(selectedShape_, document_.Shapes().size())) {
+        AnnotationShape shape = document_.Shapes()[static_cast<size_t>(selectedShape_)];
+        if (shape.kind != kind) {
+            selectedShape_ = -1;
+        } else if (restyle(shape)) {
+            document_.ReplaceShape(static_cast<size_t>(selectedShape_), std::move(shape));
+            InvalidateSelectionArea();
+        }
+    }
+    tool_ = static_cast<int32_t>(kind);
+    LayoutCanvasControls();
+    UpdateCanvasControls();
+}
+
+void CanvasWindow::ShowNumberStyleMenu()
+{
+    const int choice = OpenStyleMenu(kCmdNumberStyle, [this](HMENU menu) {
         for (UINT item = 1; item <= 3; ++item) {
             AppendMenuW(menu, MF_STRING, item, AnnotationText(565 + item).c_str());
         }
         CheckMenuRadioItem(menu, 1, 3, static_cast<UINT>(numberStyle_ + 1), MF_BYCOMMAND);
-        RECT place;
-        GetWindowRect(button, &place);
-        ModalScope modal(*this);
-        choice = static_cast<int>(TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN, place.left,
-                                                   place.bottom, hwnd, nullptr));
-    }
-    if (!SessionRunning()) {
-        return;
-    }
-    if (choice >= 1 && choice <= 3) {
+    });
+    if (SessionRunning() && choice >= 1 && choice <= 3) {
         const uint32_t style = static_cast<uint32_t>(choice - 1);
-        if (ValidIndex(selectedShape_, document_.Shapes().size())) {
-            const AnnotationShape& selected = document_.Shapes()[static_cast<size_t>(selectedShape_)];
-            if (selected.kind == kToolNumber) {
-                if (selected.numberStyle != style) {
-                    AnnotationShape shape = selected;
-                    shape.numberStyle = style;
-                    document_.ReplaceShape(static_cast<size_t>(selectedShape_), std::move(shape));
-                    InvalidateSelectionArea();
-                }
-            } else {
-                selectedShape_ = -1;
-            }
-        }
         numberStyle_ = static_cast<int32_t>(style);
-        tool_ = kToolNumber;
-        LayoutCanvasControls();
-        UpdateCanvasControls();
+        ApplyStyleChoice(kToolNumber, [style](AnnotationShape& shape) {
+            if (shape.numberStyle == style) {
+                return false;
+            }
+            shape.numberStyle = style;
+            return true;
+        });
     }
     SetFocusToCanvas();
 }
 
 void CanvasWindow::ShowSpotlightStyleMenu()
 {
-    if (RegionMode()) {
-        return;
-    }
-    if (textEditing_) {
-        CommitTextEdit();
-    }
-    Vesk::CMenu menu;
-    int choice = 0;
-    HWND button = Child(kCmdSpotlightStyle);
-    if (menu.CreatePopup() && button != nullptr) {
+    const int choice = OpenStyleMenu(kCmdSpotlightStyle, [this](HMENU menu) {
         AppendMenuW(menu, MF_STRING, 1, AnnotationText(446).c_str());
         AppendMenuW(menu, MF_STRING, 2, AnnotationText(447).c_str());
         AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
         AppendMenuW(menu, MF_STRING | (feather_ ? MF_CHECKED : MF_UNCHECKED), 4, AnnotationText(570).c_str());
         CheckMenuRadioItem(menu, 1, 2, static_cast<UINT>(spotlightShape_ + 1), MF_BYCOMMAND);
-        RECT place;
-        GetWindowRect(button, &place);
-        ModalScope modal(*this);
-        choice = static_cast<int>(TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN, place.left,
-                                                   place.bottom, hwnd, nullptr));
-    }
-    if (!SessionRunning()) {
-        return;
-    }
-    if (choice == 1 || choice == 2 || choice == 4) {
+    });
+    if (SessionRunning() && (choice == 1 || choice == 2 || choice == 4)) {
         if (choice == 4) {
             feather_ = !feather_;
         } else {
             spotlightShape_ = choice - 1;
         }
-        if (ValidIndex(selectedShape_, document_.Shapes().size())) {
-            const AnnotationShape& selected = document_.Shapes()[static_cast<size_t>(selectedShape_)];
-            if (selected.kind == kToolSpotlight) {
-                if (selected.spotlightShape != static_cast<uint32_t>(spotlightShape_) || selected.feather != feather_) {
-                    AnnotationShape shape = selected;
-                    shape.spotlightShape = static_cast<uint32_t>(spotlightShape_);
-                    shape.feather = feather_;
-                    document_.ReplaceShape(static_cast<size_t>(selectedShape_), std::move(shape));
-                    InvalidateSelectionArea();
-                }
-            } else {
-                selectedShape_ = -1;
+        const uint32_t shapeKind = static_cast<uint32_t>(spotlightShape_);
+        const bool feather = feather_;
+        ApplyStyleChoice(kToolSpotlight, [shapeKind, feather](AnnotationShape& shape) {
+            if (shape.spotlightShape == shapeKind && shape.feather == feather) {
+                return false;
             }
-        }
-        tool_ = kToolSpotlight;
-        LayoutCanvasControls();
-        UpdateCanvasControls();
+            shape.spotlightShape = shapeKind;
+            shape.feather = feather;
+            return true;
+        });
     }
     SetFocusToCanvas();
 }
@@ -465,6 +453,17 @@ bool CanvasWindow::ShapeHit(const AnnotationShape& shape, POINT p) const
     return hit;
 }
 
+void CanvasWindow::GrabShape(size_t index)
+{
+    const AnnotationShape& shape = document_.Shapes()[index];
+    selectedShape_ = static_cast<int64_t>(index);
+    moveDx_ = 0;
+    moveDy_ = 0;
+    tool_ = static_cast<int32_t>(shape.kind);
+    LoadShapeSettings(shape);
+    SetCapture(hwnd);
+}
+
 bool CanvasWindow::PressTools(POINT anchor, POINT client)
 {
     const std::vector<AnnotationShape>& shapes = document_.Shapes();
@@ -484,14 +483,9 @@ bool CanvasWindow::PressTools(POINT anchor, POINT client)
             }
             const bool nearEdge = std::abs(anchor.x - source.left) <= 5 || std::abs(anchor.x - source.right) <= 5 ||
                                   std::abs(anchor.y - source.top) <= 5 || std::abs(anchor.y - source.bottom) <= 5;
-            selectedShape_ = static_cast<int64_t>(i);
+            GrabShape(i);
             movingShape_ = true;
             movingSourceBox_ = inSource && (!inView || nearEdge);
-            moveDx_ = 0;
-            moveDy_ = 0;
-            tool_ = kToolMagnifier;
-            LoadShapeSettings(shape);
-            SetCapture(hwnd);
             return true;
         }
     }
@@ -505,15 +499,10 @@ bool CanvasWindow::PressTools(POINT anchor, POINT client)
             if (!PtInRect(&bounds, anchor)) {
                 continue;
             }
-            selectedShape_ = static_cast<int64_t>(i);
+            GrabShape(i);
             textPressPoint_ = client;
             textPressed_ = true;
-            moveDx_ = 0;
-            moveDy_ = 0;
-            tool_ = kToolText;
-            LoadShapeSettings(shape);
             LayoutCanvasControls();
-            SetCapture(hwnd);
             return true;
         }
     }
@@ -522,14 +511,9 @@ bool CanvasWindow::PressTools(POINT anchor, POINT client)
             if (!ShapeHit(shapes[i], anchor)) {
                 continue;
             }
-            selectedShape_ = static_cast<int64_t>(i);
+            GrabShape(i);
             movingShape_ = true;
             movingSourceBox_ = false;
-            moveDx_ = 0;
-            moveDy_ = 0;
-            tool_ = static_cast<int32_t>(shapes[i].kind);
-            LoadShapeSettings(shapes[i]);
-            SetCapture(hwnd);
             return true;
         }
         return false;

@@ -16,6 +16,7 @@
 #include <commctrl.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -189,11 +190,20 @@ private:
     void LoadShapeSettings(const AnnotationShape& shape);
     int32_t CurrentSize() const;
     bool PressTools(POINT anchor, POINT client);
+    // A press took a shape: it becomes the selected shape, its kind the tool, its settings the current
+    // ones, and the pointer is captured for the gesture.
+    void GrabShape(size_t index);
     void StartDrawing(POINT anchor);
     void ContinueDrawing(bool shift);
     void FinishDrawing();
     bool OnKeyDown(UINT key);
     void OnKeyUp(UINT key);
+    // A style menu filled by `fill`, at the bottom-left corner of its button, modal (none in region
+    // mode); the chosen item or 0.
+    int OpenStyleMenu(int32_t buttonId, const std::function<void(HMENU)>& fill);
+    // A style was chosen: a selected shape of `kind` takes it (restyle: false when it has it already),
+    // any other is deselected, and the tool becomes `kind`.
+    void ApplyStyleChoice(uint32_t kind, const std::function<bool(AnnotationShape&)>& restyle);
     void ShowNumberStyleMenu();
     void ShowSpotlightStyleMenu();
     void ChooseCustomColor();

@@ -64,12 +64,18 @@ void FillBox(HDC dc, const Grid& g, int x1, int y1, int x2, int y2, COLORREF col
     FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
 }
 
+// The icons' strokes: a solid geometric pen 3/40 of the fourfold icon's side wide.
+PenHolder StrokePen(COLORREF color, int32_t side)
+{
+    LOGBRUSH brush = {BS_SOLID, color, 0};
+    return PenHolder(ExtCreatePen(PS_GEOMETRIC | PS_SOLID, std::max(1, side * 3 / 40), &brush, 0, nullptr));
+}
+
 void DrawIconStrokes(HDC dc, ToolbarIcon icon, int32_t bigWidth, int32_t bigHeight, COLORREF fore, COLORREF back)
 {
     const int32_t side = std::min(bigWidth, bigHeight);
     const Grid g40{side, 40};
-    LOGBRUSH brush = {BS_SOLID, fore, 0};
-    PenHolder pen(ExtCreatePen(PS_GEOMETRIC | PS_SOLID, std::max(1, side * 3 / 40), &brush, 0, nullptr));
+    PenHolder pen = StrokePen(fore, side);
     SelectedObject selectedPen(dc, pen.Get());
     SelectedObject hollow(dc, GetStockObject(HOLLOW_BRUSH));
     switch (icon) {
@@ -140,8 +146,7 @@ void DrawIconStrokes(HDC dc, ToolbarIcon icon, int32_t bigWidth, int32_t bigHeig
         } else {
             Ellipse(dc, g40.X(3), g40.X(3), g40.X(35), g40.X(35));
         }
-        LOGBRUSH digitBrush = {BS_SOLID, digit, 0};
-        PenHolder digitPen(ExtCreatePen(PS_GEOMETRIC | PS_SOLID, std::max(1, side * 3 / 40), &digitBrush, 0, nullptr));
+        PenHolder digitPen = StrokePen(digit, side);
         SelectedObject selectedDigit(dc, digitPen.Get());
         Line(dc, g40, 13, 15, 19, 9);
         Line(dc, g40, 19, 9, 19, 29);
@@ -205,13 +210,7 @@ void DrawToolbarIcon(HDC dc, ToolbarIcon icon, int32_t x, int32_t y, int32_t wid
     if (pixels.empty()) {
         return;
     }
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = lorva::TopDownBitmapInfo(width, height);
     SetDIBitsToDevice(dc, x, y, width, height, 0, 0, 0, height, pixels.data(), &info, DIB_RGB_COLORS);
 }
 

@@ -25,13 +25,13 @@
 
 #include "framework/settings/Settings.h"
 #include "imaging/CurrentImage.h"
-#include "imaging/ImageLibrary.h"
 #include "screentools/RegisterScreenTools.h"
 #include "screentools/annotation/AnnotationService.h"
 #include "screentools/annotation/CanvasWindow.h"
 #include "support/TempFolder.h"
 #include "viewer/commands/CommandIds.h"
 #include "viewer/startup/StartupRules.h"
+#include "viewer/support/BuiltImageLibrary.h"
 #include "viewer/support/PictureFiles.h"
 #include "viewer/window/ViewerWindow.h"
 
@@ -291,11 +291,7 @@ bool Bind()
 {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     lorva::CurrentImage::StartGdiplus();
-    wchar_t exe[MAX_PATH];
-    GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    std::wstring folder(exe);
-    folder.resize(folder.find_last_of(L'\\') + 1);
-    return lorva::LoadImageLibraryFrom(folder + L"..\\bin\\image.dll", L"image.dll");
+    return t::BindBuiltImageLibrary(L"image.dll");
 }
 
 }  // namespace

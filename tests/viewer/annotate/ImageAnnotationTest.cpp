@@ -12,13 +12,13 @@
 #include "framework/settings/Settings.h"
 #include "framework/text/LocalizedStrings.h"
 #include "imaging/CurrentImage.h"
-#include "imaging/ImageLibrary.h"
 #include "imaging/PixelMath.h"
 #include "screentools/RegisterScreenTools.h"
 #include "support/TempFolder.h"
 #include "support/TestRegistry.h"
 #include "viewer/commands/CommandIds.h"
 #include "viewer/startup/StartupRules.h"
+#include "viewer/support/BuiltImageLibrary.h"
 #include "viewer/support/PictureFiles.h"
 #include "viewer/support/PlaybackFiles.h"
 #include "viewer/window/ViewerWindow.h"
@@ -117,12 +117,7 @@ protected:
         lorva::CurrentImage::StartGdiplus();
         g_fake = FakeService{};
         // The codec library decodes GIF animations into their frames, as in the program.
-        wchar_t exe[MAX_PATH] = {};
-        GetModuleFileNameW(nullptr, exe, MAX_PATH);
-        std::wstring folder = exe;
-        folder.resize(folder.find_last_of(L'\\') + 1);
-        lorva::UnloadImageLibrary();
-        ASSERT_TRUE(lorva::LoadImageLibraryFrom(folder + L"..\\bin\\image.dll", nullptr));
+        ASSERT_TRUE(t::BindBuiltImageLibrary());
     }
     void TearDown() override
     {

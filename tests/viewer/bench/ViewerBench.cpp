@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <string>
 
+#include "viewer/support/BuiltImageLibrary.h"
 #include "viewer/support/PictureFiles.h"
 #include "framework/settings/Settings.h"
 #include "imaging/CurrentImage.h"
@@ -89,11 +90,7 @@ bool Bind()
 {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     lorva::CurrentImage::StartGdiplus();
-    wchar_t exe[MAX_PATH];
-    GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    std::wstring folder(exe);
-    folder.resize(folder.find_last_of(L'\\') + 1);
-    return lorva::LoadImageLibraryFrom(folder + L"..\\bin\\image.dll", L"image.dll");
+    return t::BindBuiltImageLibrary(L"image.dll");
 }
 
 // Private bytes of this process (PagefileUsage: Wine reports PrivateUsage as 0), now and at its peak.

@@ -1,5 +1,7 @@
 #include "viewer/support/ClientPixels.h"
 
+#include "framework/platform/GdiHolders.h"
+
 namespace lorva::test {
 
 ClientPixels::ClientPixels(HWND window)
@@ -8,27 +10,15 @@ ClientPixels::ClientPixels(HWND window)
     GetClientRect(window, &client);
     width_ = client.right;
     height_ = client.bottom;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width_;
-    info.bmiHeader.biHeight = -height_;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HDC screen = GetDC(window);
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HDC memory = CreateCompatibleDC(screen);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width_, height_, screen, 0, 0, SRCCOPY);
-    GdiFlush();
-    if (bits != nullptr) {
-        const auto* p = static_cast<const std::uint32_t*>(bits);
-        pixels_.assign(p, p + static_cast<size_t>(width_) * height_);
+    WindowDc screen(window);
+    DibCanvas copy(screen.Get(), width_, height_);
+    if (!copy) {
+        return;
     }
-    SelectObject(memory, old);
-    DeleteDC(memory);
-    DeleteObject(bitmap);
-    ReleaseDC(window, screen);
+    BitBlt(copy.Dc(), 0, 0, width_, height_, screen.Get(), 0, 0, SRCCOPY);
+    GdiFlush();
+    const auto* p = reinterpret_cast<const std::uint32_t*>(copy.Bits());
+    pixels_.assign(p, p + static_cast<size_t>(width_) * height_);
 }
 
 std::uint32_t ClientPixels::At(int x, int y) const

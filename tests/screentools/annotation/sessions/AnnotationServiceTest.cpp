@@ -22,11 +22,7 @@ protected:
     }
     void TearDown() override { EndAnySession(); }
 
-    uint32_t BeginCapture(ImageRecord& record)
-    {
-        const SelectionDescriptor descriptor = capture_.Descriptor();
-        return Service().BeginCaptureSelection(&descriptor, RecordImage, &record);
-    }
+    uint32_t BeginCapture(ImageRecord& record) { return StartCapture(capture_, record); }
 
     FakeCapture capture_;
 };

@@ -161,6 +161,18 @@ SelectionDescriptor FakeCapture::Descriptor()
     return d;
 }
 
+uint32_t StartCapture(FakeCapture& capture, ImageRecord& record)
+{
+    const SelectionDescriptor descriptor = capture.Descriptor();
+    return Service().BeginCaptureSelection(&descriptor, RecordImage, &record);
+}
+
+uint32_t StartRegion(FakeCapture& capture, RegionRecord& record)
+{
+    const SelectionDescriptor descriptor = capture.Descriptor();
+    return Service().BeginRegionSelection(&descriptor, RecordRegion, &record);
+}
+
 void MouseMove(POINT client, WPARAM keys)
 {
     SendMessageW(Canvas().hwnd, WM_MOUSEMOVE, keys, MAKELPARAM(client.x, client.y));
@@ -237,6 +249,16 @@ void WhenModalAppears(const wchar_t* className, std::function<void(HWND)> action
 }
 
 bool ModalWasSeen() { return g_modalSeen; }
+
+void ChooseInNextMenu(int downs)
+{
+    WhenModalAppears(L"#32768", [downs](HWND menu) {
+        for (int i = 0; i < downs; ++i) {
+            PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 1);
+        }
+        PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 1);
+    });
+}
 
 HWND FindOwnWindow(const wchar_t* className)
 {

@@ -65,6 +65,10 @@ struct FakeCapture {
     SelectionDescriptor Descriptor();
 };
 
+// Starts a capture or a region selection over the fake's desktop; the service's code.
+uint32_t StartCapture(FakeCapture& capture, ImageRecord& record);
+uint32_t StartRegion(FakeCapture& capture, RegionRecord& record);
+
 // Input to the canvas (client coordinates).
 void MouseMove(POINT client, WPARAM keys = 0);
 void MouseDown(POINT client, WPARAM keys = 0);
@@ -90,6 +94,9 @@ std::unique_ptr<PixelBuffer> PrintCanvas();
 // command that opens it.
 void WhenModalAppears(const wchar_t* className, std::function<void(HWND)> action);
 bool ModalWasSeen();
+// Chooses the item that `downs` presses of the down key reach in the next popup menu that opens
+// (separators are skipped), with the Enter key.
+void ChooseInNextMenu(int downs);
 
 // Finds this process's top-level window of a class (visible or not), or null.
 HWND FindOwnWindow(const wchar_t* className);

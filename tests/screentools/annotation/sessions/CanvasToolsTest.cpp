@@ -220,7 +220,7 @@ TEST_F(CanvasToolsTest, TheNumberStyleMenuChoosesAStyle)
     GetWindowTextW(Canvas().Child(kCmdNumber), text, 128);
     EXPECT_STREQ(text, L"Number \u2014 Plain number");
     // Back to the filled circle, the third item.
-    WhenModalAppears(L"#32768", [](HWND menu) { PostKeys(menu, {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}); });
+    ChooseInNextMenu(3);
     Command(kCmdNumberStyle);
     EXPECT_EQ(Canvas().NumberStyleSetting(), static_cast<int32_t>(kNumberFilledCircle));
 }
@@ -229,7 +229,7 @@ TEST_F(CanvasToolsTest, TheSpotlightStyleMenuTogglesFeather)
 {
     Command(kCmdSpotlight);
     const bool feather = Canvas().FeatherSetting();
-    WhenModalAppears(L"#32768", [](HWND menu) { PostKeys(menu, {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}); });
+    ChooseInNextMenu(3);  // the feather item, past the separator
     Command(kCmdSpotlightStyle);
     ASSERT_TRUE(ModalWasSeen());
     EXPECT_EQ(Canvas().FeatherSetting(), !feather);
@@ -239,7 +239,7 @@ TEST_F(CanvasToolsTest, TheSpotlightStyleMenuTogglesFeather)
     Command(kCmdSpotlightStyle);
     EXPECT_EQ(Canvas().FeatherSetting(), !feather);
     if (Canvas().FeatherSetting()) {
-        WhenModalAppears(L"#32768", [](HWND menu) { PostKeys(menu, {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}); });
+        ChooseInNextMenu(3);
         Command(kCmdSpotlightStyle);
     }
     EXPECT_FALSE(Canvas().FeatherSetting());
@@ -268,8 +268,7 @@ TEST_F(CanvasToolsTest, DeactivationUnderTheColourChooserKeepsACapture)
     FakeCapture capture;
     capture.screen = RECT{0, 0, 640, 400};
     ImageRecord record;
-    const SelectionDescriptor descriptor = capture.Descriptor();
-    ASSERT_EQ(Service().BeginCaptureSelection(&descriptor, RecordImage, &record), 0u);
+    ASSERT_EQ(StartCapture(capture, record), 0u);
     Drag(POINT{100, 100}, POINT{300, 300});
     const COLORREF colour = Canvas().Color();
     bool runningUnderIt = false;

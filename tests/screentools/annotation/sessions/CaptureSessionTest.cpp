@@ -25,16 +25,8 @@ protected:
     }
     void TearDown() override { EndAnySession(); }
 
-    void Begin()
-    {
-        const SelectionDescriptor descriptor = capture_.Descriptor();
-        ASSERT_EQ(Service().BeginCaptureSelection(&descriptor, RecordImage, &image_), 0u);
-    }
-    void BeginRegion()
-    {
-        const SelectionDescriptor descriptor = capture_.Descriptor();
-        ASSERT_EQ(Service().BeginRegionSelection(&descriptor, RecordRegion, &region_), 0u);
-    }
+    void Begin() { ASSERT_EQ(StartCapture(capture_, image_), 0u); }
+    void BeginRegion() { ASSERT_EQ(StartRegion(capture_, region_), 0u); }
     void Select(RECT r) { Drag(POINT{r.left, r.top}, POINT{r.right, r.bottom}); }
 
     FakeCapture capture_;
@@ -304,8 +296,7 @@ TEST_F(CaptureSessionTest, CancellingMessages)
 {
     for (UINT message : {WM_CLOSE, WM_DISPLAYCHANGE, WM_CANCELMODE}) {
         ImageRecord record;
-        const SelectionDescriptor descriptor = capture_.Descriptor();
-        ASSERT_EQ(Service().BeginCaptureSelection(&descriptor, RecordImage, &record), 0u);
+        ASSERT_EQ(StartCapture(capture_, record), 0u);
         SendMessageW(Canvas().hwnd, message, 0, 0);
         EXPECT_EQ(record.calls, 1) << message;
         EXPECT_EQ(record.code, 6u) << message;

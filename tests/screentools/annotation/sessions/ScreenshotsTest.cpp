@@ -99,12 +99,7 @@ TEST_F(ScreenshotsTest, EveryShape)
     Command(kCmdSwatchFirst + 4);
     // The three number styles: 1 plain, 2 outlined, 3 filled, and a long one.
     for (int style = 0; style < 3; ++style) {
-        WhenModalAppears(L"#32768", [style](HWND menu) {
-            for (int i = 0; i <= style; ++i) {
-                PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 1);
-            }
-            PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 1);
-        });
+        ChooseInNextMenu(style + 1);
         Command(kCmdNumberStyle);
         Click(ClientOf(POINT{340 + style * 50, 150}));
     }
@@ -116,31 +111,18 @@ TEST_F(ScreenshotsTest, EveryShape)
     Shape(kCmdMagnifier, {200, 210}, {240, 240});
     // A feathered ellipse spotlight.
     Command(kCmdSpotlight);
-    for (int item : {2, 4}) {
-        WhenModalAppears(L"#32768", [item](HWND menu) {
-            for (int i = 0; i < (item == 2 ? 2 : 3); ++i) {
-                PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 1);
-            }
-            PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 1);
-        });
+    for (int downs : {2, 3}) {  // the ellipse, then the feather (past the separator)
+        ChooseInNextMenu(downs);
         Command(kCmdSpotlightStyle);
     }
     EXPECT_TRUE(Canvas().FeatherSetting());
     Shape(kCmdSpotlight, {440, 240}, {700, 400});
     EXPECT_GE(Canvas().Document().Shapes().size(), 20u);
     EXPECT_TRUE(Shoot(L"shapes"));
-    // Back to the defaults that other tests expect.
-    WhenModalAppears(L"#32768", [](HWND menu) {
-        for (int i = 0; i < 3; ++i) {
-            PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 1);
-        }
-        PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 1);
-    });
+    // Back to the defaults that other tests expect: no feather, the rectangle.
+    ChooseInNextMenu(3);
     Command(kCmdSpotlightStyle);
-    WhenModalAppears(L"#32768", [](HWND menu) {
-        PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 1);
-        PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 1);
-    });
+    ChooseInNextMenu(1);
     Command(kCmdSpotlightStyle);
 }
 
@@ -149,8 +131,7 @@ TEST_F(ScreenshotsTest, TheCaptureOverlay)
     FakeCapture capture;
     capture.screen = RECT{0, 0, 1280, 800};
     ImageRecord record;
-    const SelectionDescriptor descriptor = capture.Descriptor();
-    ASSERT_EQ(Service().BeginCaptureSelection(&descriptor, RecordImage, &record), 0u);
+    ASSERT_EQ(StartCapture(capture, record), 0u);
     Drag(POINT{300, 200}, POINT{900, 560});
     KeyDown('V');  // the loupe again
     MouseMove(POINT{420, 320});
@@ -163,8 +144,7 @@ TEST_F(ScreenshotsTest, TheRegionToolbar)
     FakeCapture capture;
     capture.screen = RECT{0, 0, 1280, 800};
     RegionRecord record;
-    const SelectionDescriptor descriptor = capture.Descriptor();
-    ASSERT_EQ(Service().BeginRegionSelection(&descriptor, RecordRegion, &record), 0u);
+    ASSERT_EQ(StartRegion(capture, record), 0u);
     Drag(POINT{300, 200}, POINT{900, 560});
     EXPECT_TRUE(Shoot(L"region"));
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "support/LorvaProcess.h"
@@ -74,6 +75,19 @@ protected:
         viewer_.Post(canvas, message, keys, MAKELPARAM(p.x, p.y));
     }
     void PostKey(HWND canvas, UINT key) { viewer_.Post(canvas, WM_KEYDOWN, key, 1); }
+    // Lorva.exe showing the half-transparent picture, and its painted window then.
+    void OpenHalfClear()
+    {
+        const std::wstring path = folder_.PathOf(L"half.png");
+        ASSERT_TRUE(t::WritePng(path, HalfClear()));
+        ASSERT_TRUE(viewer_.Start(L"\"" + path + L"\""));
+        viewerWindow_ = viewer_.WaitForWindow();
+        ASSERT_NE(viewerWindow_, nullptr);
+        ASSERT_TRUE(viewer_.WaitForTitle(viewerWindow_, L"half.png  |  200 x 150  |  100%  -  Lorva"));
+        before_ = std::make_unique<t::ClientPixels>(
+            t::WaitForPixels(viewerWindow_, [&](const t::ClientPixels& p) { return Painted(p); }));
+        ASSERT_TRUE(Painted(*before_));
+    }
     bool CanvasGoneAndViewerBack(HWND canvas)
     {
         return t::PollUntil([&] { return !IsWindow(canvas) && IsWindowVisible(viewerWindow_); }, 20000);
@@ -82,6 +96,7 @@ protected:
     t::TempFolder folder_;
     t::LorvaProcess viewer_;
     HWND viewerWindow_ = nullptr;
+    std::unique_ptr<t::ClientPixels> before_;
 };
 
 void SendKey(WORD key, bool up)
@@ -97,14 +112,8 @@ void SendKey(WORD key, bool up)
 
 TEST_F(AnnotateImageTest, TheCanvasReplacesTheViewerAndEscBringsItBackUnchanged)
 {
-    const std::wstring path = folder_.PathOf(L"half.png");
-    ASSERT_TRUE(t::WritePng(path, HalfClear()));
-    ASSERT_TRUE(viewer_.Start(L"\"" + path + L"\""));
-    viewerWindow_ = viewer_.WaitForWindow();
-    ASSERT_NE(viewerWindow_, nullptr);
-    ASSERT_TRUE(viewer_.WaitForTitle(viewerWindow_, L"half.png  |  200 x 150  |  100%  -  Lorva"));
-    const t::ClientPixels before = t::WaitForPixels(viewerWindow_, [&](const t::ClientPixels& p) { return Painted(p); });
-    ASSERT_TRUE(Painted(before));
+    ASSERT_NO_FATAL_FAILURE(OpenHalfClear());
+    const t::ClientPixels& before = *before_;
 
     HWND canvas = OpenCanvas();
     ASSERT_NE(canvas, nullptr);
@@ -129,13 +138,8 @@ TEST_F(AnnotateImageTest, TheCanvasReplacesTheViewerAndEscBringsItBackUnchanged)
 
 TEST_F(AnnotateImageTest, ARectangleComesBackOverTheCheckerboard)
 {
-    const std::wstring path = folder_.PathOf(L"half.png");
-    ASSERT_TRUE(t::WritePng(path, HalfClear()));
-    ASSERT_TRUE(viewer_.Start(L"\"" + path + L"\""));
-    viewerWindow_ = viewer_.WaitForWindow();
-    ASSERT_NE(viewerWindow_, nullptr);
-    ASSERT_TRUE(viewer_.WaitForTitle(viewerWindow_, L"half.png  |  200 x 150  |  100%  -  Lorva"));
-    const t::ClientPixels before = t::WaitForPixels(viewerWindow_, [&](const t::ClientPixels& p) { return Painted(p); });
+    ASSERT_NO_FATAL_FAILURE(OpenHalfClear());
+    const t::ClientPixels& before = *before_;
 
     HWND canvas = OpenCanvas();
     ASSERT_NE(canvas, nullptr);
