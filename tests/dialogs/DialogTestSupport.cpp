@@ -2,14 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <cwchar>
 #include <memory>
+
+#include <gdiplus.h>
 
 #include "framework/dpi/UiMetrics.h"
 #include "framework/theme/ThemeDecision.h"
+#include "imaging/CurrentImage.h"
 
 namespace lorva::test {
 
 namespace {
+
+// The controls draw with GDI+, which runs for the whole test program as it does for the viewer.
+class GdiplusEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { CurrentImage::StartGdiplus(); }
+    void TearDown() override { CurrentImage::ShutdownGdiplus(); }
+};
+[[maybe_unused]] auto* const g_environment = ::testing::AddGlobalTestEnvironment(new GdiplusEnvironment);
 
 UiScript* g_running = nullptr;
 OwnerWindow* g_owner = nullptr;
@@ -257,6 +270,106 @@ void PostClick(HWND window, int x, int y)
     const LPARAM point = MAKELPARAM(x, y);
     PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, point);
     PostMessageW(window, WM_LBUTTONUP, 0, point);
+}
+
+std::vector<std::pair<int, int>> Commands(const OwnerWindow& owner)
+{
+    std::vector<std::pair<int, int>> commands;
+    for (const auto& seen : owner.seen)
+        if (seen.message == WM_COMMAND)
+            commands.emplace_back(LOWORD(seen.wParam), HIWORD(seen.wParam));
+    return commands;
+}
+
+COLORREF Capture::Colour(int x, int y) const
+{
+    const uint32_t p = At(x, y);
+    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+}
+
+namespace {
+
+Capture CaptureFrom(HDC source, int x, int y, int width, int height)
+{
+    Capture capture;
+    if (width <= 0 || height <= 0)
+        return capture;
+    capture.width = width;
+    capture.height = height;
+    capture.pixels.resize(static_cast<size_t>(width) * height);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC memory = CreateCompatibleDC(source);
+    HGDIOBJ old = SelectObject(memory, dib);
+    BitBlt(memory, 0, 0, width, height, source, x, y, SRCCOPY);
+    GdiFlush();
+    std::memcpy(capture.pixels.data(), bits, capture.pixels.size() * 4);
+    for (uint32_t& p : capture.pixels)
+        p &= 0x00FFFFFF;
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(dib);
+    return capture;
+}
+
+} // namespace
+
+Capture CaptureClient(HWND window)
+{
+    UpdateWindow(window);
+    GdiFlush();
+    const RECT client = ClientRectOf(window);
+    HDC dc = GetDC(window);
+    Capture capture = CaptureFrom(dc, 0, 0, client.right, client.bottom);
+    ReleaseDC(window, dc);
+    return capture;
+}
+
+Capture CaptureWindowRect(HWND window)
+{
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_FRAME | RDW_ALLCHILDREN);
+    GdiFlush();
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    HDC screen = GetDC(nullptr);
+    Capture capture = CaptureFrom(screen, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    ReleaseDC(nullptr, screen);
+    return capture;
+}
+
+std::wstring SaveCapture(const Capture& capture, const std::wstring& name)
+{
+    wchar_t build[MAX_PATH] = {};
+    if (!GetEnvironmentVariableW(L"LORVA_BUILD_DIR", build, MAX_PATH) || capture.width == 0)
+        return std::wstring();
+    std::wstring folder = std::wstring(build);
+    // The build folder is a Unix path; Wine maps it through drive Z:.
+    if (!folder.empty() && folder[0] == L'/')
+        folder = L"Z:" + folder;
+    folder += L"\\tests\\artifacts";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring path = folder + L"\\" + name + L".png";
+    std::vector<uint32_t> argb(capture.pixels);
+    for (uint32_t& p : argb)
+        p |= 0xFF000000u;
+    Gdiplus::Bitmap bitmap(capture.width, capture.height, capture.width * 4, PixelFormat32bppARGB,
+                           reinterpret_cast<BYTE*>(argb.data()));
+    UINT count = 0, bytes = 0;
+    Gdiplus::GetImageEncodersSize(&count, &bytes);
+    std::vector<uint8_t> buffer(bytes);
+    auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
+    Gdiplus::GetImageEncoders(count, bytes, encoders);
+    for (UINT i = 0; i < count; ++i)
+        if (std::wcscmp(encoders[i].MimeType, L"image/png") == 0)
+            return bitmap.Save(path.c_str(), &encoders[i].Clsid, nullptr) == Gdiplus::Ok ? path : std::wstring();
+    return std::wstring();
 }
 
 UiStateGuard::UiStateGuard() : dark_(IsDarkUi()), textScale_(GetUiTextScale()) {}

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -83,6 +84,23 @@ bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = 5000);
 
 // A click at client coordinates of a window, as the mouse sends it (down and up posted).
 void PostClick(HWND window, int x, int y);
+
+// The notifications (WM_COMMAND: id, code) an owner window received, in order.
+std::vector<std::pair<int, int>> Commands(const OwnerWindow& owner);
+
+// The pixels of a window's client area as the screen shows them (B, G, R, A rows), read from its DC.
+struct Capture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;  // 0x00RRGGBB
+    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+    COLORREF Colour(int x, int y) const;
+};
+Capture CaptureClient(HWND window);
+// The whole window (frame included) from the screen.
+Capture CaptureWindowRect(HWND window);
+// Writes a capture as PNG under build/tests/artifacts; returns the path (empty on failure).
+std::wstring SaveCapture(const Capture& capture, const std::wstring& name);
 
 // Restores the dark-UI flag and the text scale after a test.
 class UiStateGuard {

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/controls/ModernButton.h"
+#include "dialogs/kit/DialogPlacement.h"
 #include "framework/dpi/UiMetrics.h"
+#include "framework/dpi/WindowDpi.h"
 #include "framework/theme/ThemeDecision.h"
 
 using namespace lorva;
@@ -252,34 +255,43 @@ TEST_F(DialogWindowTest, AQuitMessageCancelsTheDialogAndReachesTheOuterLoop)
     EXPECT_EQ(message.wParam, 3u);
 }
 
-TEST_F(DialogWindowTest, DialogsLaidOutAt96DpiAreScaledByTheTextScale)
+TEST_F(DialogWindowTest, DialogsLaidOutInUnscaledUnitsAreScaledAtScreenDpi)
 {
-    struct Case {
-        double textScale;
-        bool scaleChildren;
-        int clientWidth;
-        int editLeft, editWidth;
-    };
-    // At 96 dpi the text scale decides: 1.25 multiplies client and children, 1.0005 leaves them.
-    const Case cases[] = {{1.25, true, 500, 12, 125}, {1.0005, true, 400, 10, 100}, {1.25, false, 400, 10, 100}};
-    for (const Case& c : cases) {
-        SetUiTextScale(c.textScale);
-        ProbeDialog dialog;
-        dialog.scaleChildren = c.scaleChildren;
-        RECT client{}, edit{};
-        UiScript script;
-        script.WaitFor([] { return Dialog() != nullptr; }, "the dialog")
-            .Then([&] {
-                client = ClientRectOf(Dialog());
-                edit = ChildRect(ChildWithId(Dialog(), 100));
-            })
-            .Then([] { PostMessageW(Dialog(), WM_CLOSE, 0, 0); });
-        script.Start();
-        DialogWindow::DoModal(owner_.Handle(), L"Scaled", 400, 120, dialog);
-        EXPECT_EQ(client.right, c.clientWidth) << c.textScale;
-        EXPECT_EQ(edit.left, c.editLeft) << c.textScale;
-        EXPECT_EQ(edit.right - edit.left, c.editWidth) << c.textScale;
-        EXPECT_DOUBLE_EQ(dialog.scale, c.scaleChildren && c.textScale > 1.001 ? c.textScale : 1.0);
+    // The factor is the larger of dpi / 96 and the text scale: at 96 dpi the text scale decides (1.25
+    // multiplies client and children, 1.0005 leaves them), at 144 dpi the screen does (1.5).
+    const UINT dpi = GetWindowDpi(owner_.Handle());
+    for (const double textScale : {1.25, 1.0005, 1.0}) {
+        for (const bool scaleChildren : {true, false}) {
+            SetUiTextScale(textScale);
+            ProbeDialog dialog;
+            dialog.scaleChildren = scaleChildren;
+            RECT client{}, edit{};
+            UiScript script;
+            script.WaitFor([] { return Dialog() != nullptr; }, "the dialog")
+                .Then([&] {
+                    client = ClientRectOf(Dialog());
+                    edit = ChildRect(ChildWithId(Dialog(), 100));
+                })
+                .Then([] { PostMessageW(Dialog(), WM_CLOSE, 0, 0); });
+            script.Start();
+            DialogWindow::DoModal(owner_.Handle(), L"Scaled", 400, 120, dialog);
+            double d = 1.0;
+            if (scaleChildren) {
+                d = std::max(dpi / 96.0, textScale);
+                if (d < 1.001)
+                    d = 1.0;
+            }
+            EXPECT_DOUBLE_EQ(dialog.scale, d) << dpi << " " << textScale;
+            EXPECT_EQ(client.right, static_cast<LONG>(400 * d + 0.5)) << dpi << " " << textScale;
+            EXPECT_EQ(client.bottom, static_cast<LONG>(120 * d + 0.5)) << dpi << " " << textScale;
+            EXPECT_EQ(edit.left, static_cast<LONG>(10 * d)) << dpi << " " << textScale;
+            EXPECT_EQ(edit.right - edit.left, static_cast<LONG>(100 * d)) << dpi << " " << textScale;
+            EXPECT_EQ(edit.bottom - edit.top, static_cast<LONG>(24 * d)) << dpi << " " << textScale;
+        }
+    }
+    if (dpi == 96) {
+        SetUiTextScale(1.25);
+        EXPECT_DOUBLE_EQ(ModalScaleFactor(true, dpi, GetUiTextScale()), 1.25);
     }
 }
 
