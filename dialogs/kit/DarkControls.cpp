@@ -1,5 +1,6 @@
 #include "dialogs/kit/DarkControls.h"
 
+#include <dwmapi.h>
 #include <uxtheme.h>
 
 #include "framework/platform/GdiHandles.h"
@@ -34,6 +35,14 @@ BOOL CALLBACK ApplyDarkControlThemeProc(HWND child, LPARAM enable)
 {
     ApplyDarkControlTheme(child, enable != 0);
     return TRUE;
+}
+
+void RequestRoundCorners(HWND window)
+{
+    // Newer than MinGW's headers: DWMWA_WINDOW_CORNER_PREFERENCE and DWMWCP_ROUND.
+    constexpr DWORD kCornerPreferenceAttribute = 33;
+    const DWORD round = 2;
+    DwmSetWindowAttribute(window, kCornerPreferenceAttribute, &round, sizeof(round));
 }
 
 void DrawFlyoutBorder(HDC dc, const RECT& rect, bool dark)

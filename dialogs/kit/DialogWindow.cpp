@@ -16,10 +16,6 @@ namespace lorva {
 
 namespace {
 
-// DWMWA_WINDOW_CORNER_PREFERENCE and DWMWCP_ROUND (newer than MinGW's headers).
-constexpr DWORD kCornerPreferenceAttribute = 33;
-constexpr DWORD kCornerRound = 2;
-
 bool IsLiveWindow(HWND window)
 {
     return window && IsWindow(window);
@@ -335,8 +331,7 @@ bool DialogWindow::RunFlyout(HWND owner, const RECT& anchor, int width, int heig
                        width, height, owner, nullptr, Vesk::GetCodeModuleHandle(), nullptr))
         return false;
     const HWND flyoutWindow = dialog.hwnd;
-    const DWORD corner = kCornerRound;
-    DwmSetWindowAttribute(flyoutWindow, kCornerPreferenceAttribute, &corner, sizeof(corner));
+    RequestRoundCorners(flyoutWindow);
     if (!SetTimer(flyoutWindow, kFlyoutTimerId, 100, nullptr)) {
         dialog.CloseWith(2);
         return false;

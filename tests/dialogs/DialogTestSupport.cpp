@@ -131,6 +131,18 @@ UiScript& UiScript::WaitFor(std::function<bool()> condition, const char* what, D
     return *this;
 }
 
+UiScript& UiScript::WaitForFocusIn(const wchar_t* className, DWORD timeoutMs)
+{
+    const std::wstring name = className;
+    return WaitFor(
+        [name] {
+            HWND window = ThreadWindow(name.c_str());
+            HWND focus = GetFocus();
+            return window && IsWindowVisible(window) && focus && (focus == window || IsChild(window, focus));
+        },
+        "the focus in the dialog", timeoutMs);
+}
+
 UiScript& UiScript::Type(WPARAM key)
 {
     Then([key] { PostKeyDown(FocusedWindow(), key); });

@@ -47,6 +47,9 @@ public:
     UiScript& Then(std::function<void()> step);
     // Waits (ticks) until the condition holds, at most timeoutMs; a timeout records a failure.
     UiScript& WaitFor(std::function<bool()> condition, const char* what, DWORD timeoutMs = 5000);
+    // Waits until a top-level window of the class exists and the keyboard focus is in it (keys typed
+    // before that would go elsewhere).
+    UiScript& WaitForFocusIn(const wchar_t* className, DWORD timeoutMs = 5000);
     // Key down, then key up on the next step, each posted to the window that has the focus then.
     UiScript& Type(WPARAM key);
     void Start(UINT intervalMs = 15);

@@ -97,7 +97,7 @@ TEST_F(DialogWindowTest, AModalDialogDisablesItsOwnerUntilItCloses)
     RECT client{};
     HWND ownerOfDialog = nullptr;
     UiScript script;
-    script.WaitFor([] { return Dialog() != nullptr; }, "the dialog")
+    script.WaitForFocusIn(kDialogHostClass)
         .Then([&] {
             disabledMeanwhile = !IsWindowEnabled(owner_.Handle());
             style = static_cast<DWORD>(GetWindowLongPtrW(Dialog(), GWL_STYLE));
@@ -144,7 +144,7 @@ TEST_F(DialogWindowTest, KeysCloseTheDialogThroughTheirHandlers)
         ProbeDialog dialog;
         dialog.scaleChildren = false;
         UiScript script;
-        script.WaitFor([] { return Dialog() != nullptr; }, "the dialog");
+        script.WaitForFocusIn(kDialogHostClass);
         if (c.focusEdit)
             script.Then([] { SetFocus(ChildWithId(Dialog(), 100, L"Edit")); });
         for (WPARAM key : c.keys)
@@ -167,7 +167,7 @@ TEST_F(DialogWindowTest, EnterPressesTheFocusedButtonOnceOnRelease)
         dialog.scaleChildren = false;
         int clicksAfterDown = -1;
         UiScript script;
-        script.WaitFor([] { return Dialog() != nullptr; }, "the dialog")
+        script.WaitForFocusIn(kDialogHostClass)
             .Then([id] { SetFocus(ChildWithId(Dialog(), id)); })
             .Then([] { PostKeyUp(FocusedWindow(), VK_RETURN); })
             .Then([] { PostKeyDown(FocusedWindow(), VK_RETURN); })
@@ -191,7 +191,7 @@ TEST_F(DialogWindowTest, ADialogWhoseOkRefusesStaysOpen)
     dialog.okResult = false;
     bool openAfterEnter = false;
     UiScript script;
-    script.WaitFor([] { return Dialog() != nullptr; }, "the dialog")
+    script.WaitForFocusIn(kDialogHostClass)
         .Type(VK_RETURN)
         .Then([] { PostMessageW(Dialog(), WM_COMMAND, IDOK, 0); })
         .Then([&] { openAfterEnter = Dialog() != nullptr; })
@@ -208,7 +208,7 @@ TEST_F(DialogWindowTest, NotificationsAndOtherCommandsNeverClose)
     ProbeDialog dialog;
     dialog.scaleChildren = false;
     UiScript script;
-    script.WaitFor([] { return Dialog() != nullptr; }, "the dialog")
+    script.WaitForFocusIn(kDialogHostClass)
         .Then([] { PostMessageW(Dialog(), WM_COMMAND, MAKEWPARAM(1, EN_CHANGE), 0); })
         .Then([] { PostMessageW(Dialog(), WM_COMMAND, MAKEWPARAM(2, 5), 0); })
         .Then([] { PostMessageW(Dialog(), WM_COMMAND, 77, 0); })
@@ -231,7 +231,7 @@ TEST_F(DialogWindowTest, AQuitMessageCancelsTheDialogAndReachesTheOuterLoop)
     ProbeDialog dialog;
     dialog.scaleChildren = false;
     UiScript script;
-    script.WaitFor([] { return Dialog() != nullptr; }, "the dialog").Then([] { PostQuitMessage(7); });
+    script.WaitForFocusIn(kDialogHostClass).Then([] { PostQuitMessage(7); });
     script.Start();
     EXPECT_FALSE(DialogWindow::DoModal(owner_.Handle(), L"Quit", 300, 100, dialog));
     EXPECT_EQ(dialog.result, 2);
@@ -247,7 +247,7 @@ TEST_F(DialogWindowTest, AQuitMessageCancelsTheDialogAndReachesTheOuterLoop)
     stubborn.scaleChildren = false;
     stubborn.cancelResult = false;
     UiScript again;
-    again.WaitFor([] { return Dialog() != nullptr; }, "the dialog").Then([] { PostQuitMessage(3); });
+    again.WaitForFocusIn(kDialogHostClass).Then([] { PostQuitMessage(3); });
     again.Start();
     EXPECT_FALSE(DialogWindow::DoModal(owner_.Handle(), L"Quit", 300, 100, stubborn));
     EXPECT_EQ(Dialog(), nullptr);
@@ -267,7 +267,7 @@ TEST_F(DialogWindowTest, DialogsLaidOutInUnscaledUnitsAreScaledAtScreenDpi)
             dialog.scaleChildren = scaleChildren;
             RECT client{}, edit{};
             UiScript script;
-            script.WaitFor([] { return Dialog() != nullptr; }, "the dialog")
+            script.WaitForFocusIn(kDialogHostClass)
                 .Then([&] {
                     client = ClientRectOf(Dialog());
                     edit = ChildRect(ChildWithId(Dialog(), 100));
@@ -313,7 +313,7 @@ TEST_F(DialogWindowTest, ColoursFollowTheDarkFlagAtCreation)
         LRESULT editBrush = 0, staticBrush = 0;
         bool darkSeen = false;
         UiScript script;
-        script.WaitFor([] { return Dialog() != nullptr; }, "the dialog")
+        script.WaitForFocusIn(kDialogHostClass)
             .Then([&] {
                 HWND edit = ChildWithId(Dialog(), 100);
                 HDC dc = GetDC(edit);
