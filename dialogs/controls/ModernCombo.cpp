@@ -1,12 +1,11 @@
 #include "dialogs/controls/ModernCombo.h"
 
-#include <dwmapi.h>
-
 #include <algorithm>
 #include <memory>
 
 #include "dialogs/controls/ControlSupport.h"
 #include "dialogs/controls/FocusRing.h"
+#include "dialogs/kit/DarkControls.h"
 #include "framework/dpi/UiFonts.h"
 #include "framework/dpi/UiMetrics.h"
 #include "framework/glyphs/Glyphs.h"
@@ -20,9 +19,6 @@ namespace {
 
 using controls::Data;
 using controls::GdiColor;
-
-constexpr DWORD kCornerPreferenceAttribute = 33;
-constexpr DWORD kCornerRound = 2;
 
 int S(HWND window, int length)
 {
@@ -167,8 +163,7 @@ LRESULT CALLBACK PopupProc(HWND popup, UINT message, WPARAM wParam, LPARAM lPara
         return DefWindowProcW(popup, message, wParam, lParam);
     switch (message) {
     case WM_CREATE: {
-        const DWORD corner = kCornerRound;
-        DwmSetWindowAttribute(popup, kCornerPreferenceAttribute, &corner, sizeof(corner));
+        RequestRoundCorners(popup);
         return 0;
     }
     case WM_PAINT:
