@@ -212,7 +212,7 @@ TEST_F(ModernComboTest, EscapeInADialogClosesTheOpenListFirst)
     dialog.scaleChildren = false;
     bool openAfterFirst = true, dialogAfterFirst = false;
     UiScript script;
-    script.WaitFor([] { return ThreadWindow(kDialogHostClass) != nullptr; }, "the dialog")
+    script.WaitForFocusIn(kDialogHostClass)
         .Then([&] { SetFocus(dialog.combo); })
         .Then([&] { SendMessageW(dialog.combo, CB_SHOWDROPDOWN, TRUE, 0); })
         .Type(VK_ESCAPE)
