@@ -165,8 +165,12 @@ void CALLBACK UiScript::Tick(HWND, UINT, UINT_PTR, DWORD)
 
 void UiScript::RunNext()
 {
+    if (inStep_)
+        return;
+    inStep_ = true;
     if (next_ < steps_.size() && steps_[next_]())
         ++next_;
+    inStep_ = false;
     if (next_ >= steps_.size() && timer_) {
         KillTimer(nullptr, timer_);
         timer_ = 0;
@@ -344,16 +348,21 @@ Capture CaptureClient(HWND window)
     return capture;
 }
 
+Capture CaptureScreenRect(const RECT& rect)
+{
+    HDC screen = GetDC(nullptr);
+    Capture capture = CaptureFrom(screen, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    ReleaseDC(nullptr, screen);
+    return capture;
+}
+
 Capture CaptureWindowRect(HWND window)
 {
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_FRAME | RDW_ALLCHILDREN);
     GdiFlush();
     RECT rect{};
     GetWindowRect(window, &rect);
-    HDC screen = GetDC(nullptr);
-    Capture capture = CaptureFrom(screen, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-    ReleaseDC(nullptr, screen);
-    return capture;
+    return CaptureScreenRect(rect);
 }
 
 std::wstring SaveCapture(const Capture& capture, const std::wstring& name)

@@ -61,6 +61,7 @@ private:
     std::vector<std::function<bool()>> steps_;  // true: done, go on
     size_t next_ = 0;
     UINT_PTR timer_ = 0;
+    bool inStep_ = false;  // a step that pumps messages must not run the next one inside itself
 };
 
 // Posts WM_KEYDOWN / WM_KEYUP to a window with the lParam a real key stroke has.
@@ -102,6 +103,8 @@ struct Capture {
 Capture CaptureClient(HWND window);
 // The whole window (frame included) from the screen.
 Capture CaptureWindowRect(HWND window);
+// A rectangle of the screen.
+Capture CaptureScreenRect(const RECT& rect);
 // Writes a capture as PNG under build/tests/artifacts; returns the path (empty on failure).
 std::wstring SaveCapture(const Capture& capture, const std::wstring& name);
 
