@@ -4,9 +4,9 @@
 #include <exception>
 #include <shlwapi.h>
 
-#include "framework/platform/GdiHandles.h"
+#include "framework/platform/GdiHolders.h"
 #include "imaging/AnimStreamSession.h"
-#include "imaging/ComPtr.h"
+#include "framework/platform/ComPtr.h"
 #include "imaging/ExtensionPredicates.h"
 #include "imaging/GdiplusBitmaps.h"
 #include "imaging/ImageLibBitmaps.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/platform/AtomicFileWrite.h"
+#include "framework/text/CaseInsensitive.h"
 #include "imaging/EnhanceKernel.h"
 #include "imaging/GdiplusBitmaps.h"
 #include "imaging/PixelMath.h"
@@ -40,11 +41,6 @@ OwnedBitmap CloneArea(Gdiplus::Bitmap* source, INT left, INT top, INT width, INT
     if (!area || area->GetLastStatus() != Gdiplus::Ok)
         return nullptr;
     return area;
-}
-
-bool EqualsNoCase(const wchar_t* a, const wchar_t* b)
-{
-    return CompareStringOrdinal(a, -1, b, -1, TRUE) == CSTR_EQUAL;
 }
 
 } // namespace
@@ -238,11 +234,11 @@ const wchar_t* EncoderMimeTypeForPath(const std::wstring& path)
 {
     const size_t dot = path.rfind(L'.');
     const std::wstring extension = dot == std::wstring::npos ? path : path.substr(dot + 1);
-    if (EqualsNoCase(extension.c_str(), L"png"))
+    if (EqualsIgnoringCase(extension.c_str(), L"png"))
         return L"image/png";
-    if (EqualsNoCase(extension.c_str(), L"bmp"))
+    if (EqualsIgnoringCase(extension.c_str(), L"bmp"))
         return L"image/bmp";
-    if (EqualsNoCase(extension.c_str(), L"tif") || EqualsNoCase(extension.c_str(), L"tiff"))
+    if (EqualsIgnoringCase(extension.c_str(), L"tif") || EqualsIgnoringCase(extension.c_str(), L"tiff"))
         return L"image/tiff";
     return L"image/jpeg";
 }

@@ -5,7 +5,7 @@
 #include "dialogs/controls/ModernButton.h"
 #include "dialogs/kit/OwnerScaledDialog.h"
 #include "framework/dpi/UiFonts.h"
-#include "framework/platform/GdiHandles.h"
+#include "framework/platform/GdiHolders.h"
 #include "framework/text/LocalizedStrings.h"
 
 namespace lorva {
@@ -38,12 +38,12 @@ public:
     {
         const int w = ClientWidth(), m = margin_;
         RECT title{m, S(18), w - m, S(56)};
-        SelectInDc font(dc, GetTitleFont(window));
+        SelectedObject font(dc, GetTitleFont(window));
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, palette_.text);
         DrawTextW(dc, L"Lorva", -1, &title, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         RECT divider{m, S(58), w - m, S(58) + 1};
-        GdiBrush line(CreateSolidBrush(palette_.divider));
+        BrushHolder line(CreateSolidBrush(palette_.divider));
         FillRect(dc, &divider, line.Get());
         return true;
     }

@@ -105,13 +105,13 @@ BufferedPaint::BufferedPaint(HWND control)
 
 BufferedPaint::~BufferedPaint()
 {
-    if (buffer_.Valid())
-        BitBlt(paint_.Get(), 0, 0, Width(), Height(), buffer_.Get(), 0, 0, SRCCOPY);
+    if (buffer_)
+        BitBlt(paint_.Get(), 0, 0, Width(), Height(), buffer_.Dc(), 0, 0, SRCCOPY);
 }
 
 void DrawControlText(HDC dc, HWND control, const wchar_t* text, RECT rect, COLORREF color, UINT format, HFONT font)
 {
-    SelectInDc selection(dc, font ? font : GetUiFont(control));
+    SelectedObject selection(dc, font ? font : GetUiFont(control));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, color);
     DrawTextW(dc, text, -1, &rect, format);

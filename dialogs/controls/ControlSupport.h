@@ -6,7 +6,7 @@
 #include <windows.h>
 #include <gdiplus.h>
 
-#include "framework/platform/GdiHandles.h"
+#include "framework/platform/GdiHolders.h"
 
 namespace lorva::controls {
 
@@ -67,7 +67,7 @@ public:
     ~BufferedPaint();
     BufferedPaint(const BufferedPaint&) = delete;
     BufferedPaint& operator=(const BufferedPaint&) = delete;
-    HDC Dc() const { return buffer_.Valid() ? buffer_.Get() : paint_.Get(); }
+    HDC Dc() const { return buffer_ ? buffer_.Dc() : paint_.Get(); }
     const RECT& Client() const { return client_; }
     int Width() const { return client_.right - client_.left; }
     int Height() const { return client_.bottom - client_.top; }
@@ -75,7 +75,7 @@ public:
 private:
     PaintSession paint_;
     RECT client_;
-    MemoryDc buffer_;
+    DibCanvas buffer_;
 };
 
 // Draws text with the UI font of the control into the rectangle (DT_ flags), transparent.

@@ -28,7 +28,7 @@ void PaintButton(HWND window, const ModernButtonData& data)
     controls::BufferedPaint paint(window);
     HDC dc = paint.Dc();
     const UiPalette palette = GetUiPalette(data.dark);
-    GdiBrush background(CreateSolidBrush(data.background));
+    BrushHolder background(CreateSolidBrush(data.background));
     FillRect(dc, &paint.Client(), background.Get());
     const float w = static_cast<float>(paint.Width()), h = static_cast<float>(paint.Height());
     {
@@ -161,7 +161,7 @@ void PaintToggle(HWND window, const ModernToggleData& data)
     controls::BufferedPaint paint(window);
     HDC dc = paint.Dc();
     const UiPalette palette = GetUiPalette(data.dark);
-    GdiBrush background(CreateSolidBrush(data.background));
+    BrushHolder background(CreateSolidBrush(data.background));
     FillRect(dc, &paint.Client(), background.Get());
     const bool enabled = IsWindowEnabled(window) != FALSE;
     const BYTE alpha = enabled ? 255 : 105;

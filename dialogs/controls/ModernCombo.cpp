@@ -52,7 +52,7 @@ void PaintCombo(HWND window, const ModernComboData& state)
     controls::BufferedPaint paint(window);
     HDC dc = paint.Dc();
     const UiPalette palette = GetUiPalette(state.dark);
-    GdiBrush background(CreateSolidBrush(state.background));
+    BrushHolder background(CreateSolidBrush(state.background));
     FillRect(dc, &paint.Client(), background.Get());
     const bool enabled = IsWindowEnabled(window) != FALSE;
     const BYTE alpha = enabled ? 255 : 115;
@@ -97,7 +97,7 @@ void PaintPopup(HWND popup, const ModernComboData& state)
     controls::BufferedPaint paint(popup);
     HDC dc = paint.Dc();
     const UiPalette palette = GetUiPalette(state.dark);
-    GdiBrush surface(CreateSolidBrush(palette.surface));
+    BrushHolder surface(CreateSolidBrush(palette.surface));
     FillRect(dc, &paint.Client(), surface.Get());
     const int w = paint.Width(), h = paint.Height();
     const int pad = S(state.combo, 4);

@@ -26,7 +26,7 @@ void RedrawFrame(HWND edit)
 
 void PaintFrame(HWND edit, const ModernEditData& data)
 {
-    WindowDc dc(edit, true);
+    WindowDc dc(edit, WindowDc::kWholeWindow);
     if (!dc.Get())
         return;
     RECT window{};
@@ -39,7 +39,7 @@ void PaintFrame(HWND edit, const ModernEditData& data)
     ExcludeClipRect(dc.Get(), client.left, client.top, client.right, client.bottom);
 
     const UiPalette palette = GetUiPalette(data.dark);
-    GdiBrush background(CreateSolidBrush(data.background));
+    BrushHolder background(CreateSolidBrush(data.background));
     RECT all{0, 0, w, h};
     FillRect(dc.Get(), &all, background.Get());
     const bool enabled = IsWindowEnabled(edit) != FALSE;

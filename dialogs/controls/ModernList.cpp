@@ -55,7 +55,7 @@ void Paint(HWND list, const ModernListData& data)
     controls::BufferedPaint paint(list);
     HDC dc = paint.Dc();
     const UiPalette palette = GetUiPalette(data.dark);
-    GdiBrush field(CreateSolidBrush(palette.fieldBack));
+    BrushHolder field(CreateSolidBrush(palette.fieldBack));
     FillRect(dc, &paint.Client(), field.Get());
     const int w = paint.Width(), h = paint.Height();
     Gdiplus::Graphics graphics(dc);
@@ -71,7 +71,7 @@ void Paint(HWND list, const ModernListData& data)
         const bool selected = i == data.selected;
         if (selected || i == data.hover) {
             RECT row{1, top, w - 1, bottom};
-            GdiBrush fill(CreateSolidBrush(selected ? palette.pressedFill : palette.hoverFill));
+            BrushHolder fill(CreateSolidBrush(selected ? palette.pressedFill : palette.hoverFill));
             FillRect(dc, &row, fill.Get());
         }
         if (selected) {

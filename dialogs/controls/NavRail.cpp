@@ -38,14 +38,14 @@ void Paint(HWND window, const NavRailData& data)
     controls::BufferedPaint paint(window);
     HDC dc = paint.Dc();
     const UiPalette palette = GetUiPalette(data.dark);
-    GdiBrush back(CreateSolidBrush(palette.navBack));
+    BrushHolder back(CreateSolidBrush(palette.navBack));
     FillRect(dc, &paint.Client(), back.Get());
     const int w = paint.Width(), h = paint.Height();
     Gdiplus::Graphics graphics(dc);
     graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
     {
-        GdiPen pen(CreatePen(PS_SOLID, 1, palette.divider));
-        SelectInDc selection(dc, pen.Get());
+        PenHolder pen(CreatePen(PS_SOLID, 1, palette.divider));
+        SelectedObject selection(dc, pen.Get());
         MoveToEx(dc, w - 1, 0, nullptr);
         LineTo(dc, w - 1, h);
     }

@@ -3,7 +3,8 @@
 #include <dwmapi.h>
 #include <uxtheme.h>
 
-#include "framework/platform/GdiHandles.h"
+#include "framework/platform/GdiHolders.h"
+#include "framework/text/CaseInsensitive.h"
 #include "framework/theme/UiPalette.h"
 
 namespace lorva {
@@ -12,7 +13,7 @@ const wchar_t* DarkControlThemeFor(const wchar_t* className)
 {
     if (!className)
         return nullptr;
-    auto is = [&](const wchar_t* name) { return CompareStringOrdinal(className, -1, name, -1, TRUE) == CSTR_EQUAL; };
+    auto is = [&](const wchar_t* name) { return EqualsIgnoringCase(className, name); };
     if (is(L"Button") || is(L"Edit") || is(L"ListBox") || is(L"msctls_trackbar32"))
         return L"DarkMode_Explorer";
     if (is(L"ComboBox"))
@@ -48,9 +49,9 @@ void RequestRoundCorners(HWND window)
 void DrawFlyoutBorder(HDC dc, const RECT& rect, bool dark)
 {
     const UiPalette palette = GetUiPalette(dark);
-    GdiPen pen(CreatePen(PS_SOLID, 1, palette.border));
-    SelectInDc penSelection(dc, pen.Get());
-    SelectInDc brushSelection(dc, GetStockObject(HOLLOW_BRUSH));
+    PenHolder pen(CreatePen(PS_SOLID, 1, palette.border));
+    SelectedObject penSelection(dc, pen.Get());
+    SelectedObject brushSelection(dc, GetStockObject(HOLLOW_BRUSH));
     Rectangle(dc, rect.left, rect.top, rect.right, rect.bottom);
 }
 

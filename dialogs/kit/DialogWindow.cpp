@@ -8,7 +8,7 @@
 #include "framework/dpi/UiMetrics.h"
 #include "framework/dpi/WindowDpi.h"
 #include "framework/platform/DynamicApi.h"
-#include "framework/platform/GdiHandles.h"
+#include "framework/platform/GdiHolders.h"
 #include "framework/theme/ThemeDecision.h"
 #include "framework/theme/UiPalette.h"
 

@@ -7,7 +7,7 @@
 #include "dialogs/kit/DialogPlacement.h"
 #include "dialogs/theme/ThemeGrid.h"
 #include "framework/dpi/UiFonts.h"
-#include "framework/platform/GdiHandles.h"
+#include "framework/platform/GdiHolders.h"
 #include "framework/theme/ThemeDecision.h"
 #include "framework/theme/UiPalette.h"
 
@@ -83,7 +83,7 @@ LRESULT CALLBACK FlyoutProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         PaintSession paint(window);
         RECT client{};
         GetClientRect(window, &client);
-        GdiBrush back(CreateSolidBrush(GetUiPalette(state->dark).windowBack));
+        BrushHolder back(CreateSolidBrush(GetUiPalette(state->dark).windowBack));
         FillRect(paint.Get(), &client, back.Get());
         DrawFlyoutBorder(paint.Get(), client, state->dark);
         return 0;

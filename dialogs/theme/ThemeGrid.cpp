@@ -36,7 +36,7 @@ void Paint(HWND grid, const ThemeGridData& data)
     controls::BufferedPaint paint(grid);
     HDC dc = paint.Dc();
     const UiPalette palette = GetUiPalette(data.dark);
-    GdiBrush back(CreateSolidBrush(palette.windowBack));
+    BrushHolder back(CreateSolidBrush(palette.windowBack));
     FillRect(dc, &paint.Client(), back.Get());
     Gdiplus::Graphics graphics(dc);
     graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
