@@ -60,14 +60,13 @@ std::wstring DeleteQuestion(bool permanent)
     return permanent ? L"Permanently delete this file? " + question : question;
 }
 
-bool ShowDeleteDialog(HWND owner, const std::wstring& fileName, bool permanent, bool* dontAskAgain)
+bool ShowDeleteDialog(HWND owner, const std::wstring& fileName, bool permanent, bool& dontAskAgain)
 {
     DeleteDialog dialog(owner, fileName, permanent);
     const std::wstring title = GetLocalizedString(143);
     if (!dialog.RunModal(owner, title.c_str()))
         return false;
-    if (dontAskAgain)
-        *dontAskAgain = dialog.dontAskAgain;
+    dontAskAgain = dialog.dontAskAgain;
     return true;
 }
 

@@ -13,7 +13,7 @@ namespace lorva {
 std::wstring DeleteQuestion(bool permanent);
 
 // Modal, titled "Delete File" (text 143). True when the user confirmed with OK; only then does
-// *dontAskAgain (when non-null) receive the toggle's state. The caller deletes only on true.
-bool ShowDeleteDialog(HWND owner, const std::wstring& fileName, bool permanent, bool* dontAskAgain);
+// dontAskAgain receive the toggle's state. The caller deletes only on true.
+bool ShowDeleteDialog(HWND owner, const std::wstring& fileName, bool permanent, bool& dontAskAgain);
 
 } // namespace lorva

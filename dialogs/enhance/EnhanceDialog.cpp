@@ -223,24 +223,20 @@ int32_t SliderJumpPosition(int x, int grabOffset, int channelLeft, int channelRi
     return lo + MulDiv(along, hi - lo, channelRight - channelLeft);
 }
 
-bool ShowEnhanceDialog(HWND owner, const EnhancePreviewCallback& preview, EnhanceResult* values)
+bool ShowEnhanceDialog(HWND owner, const EnhancePreviewCallback& preview, EnhanceResult& values)
 {
-    if (!values)
-        return false;
-    EnhanceResult working = *values;
+    EnhanceResult working = values;
     EnhanceDialog dialog(owner, &preview, &working, false);
     const std::wstring title = GetLocalizedString(287);
     if (!dialog.RunModal(owner, title.c_str()))
         return false;
-    *values = working;
+    values = working;
     return true;
 }
 
-bool ShowEnhanceFlyout(HWND owner, const RECT& anchor, const EnhancePreviewCallback& preview, EnhanceResult* values)
+bool ShowEnhanceFlyout(HWND owner, const RECT& anchor, const EnhancePreviewCallback& preview, EnhanceResult& values)
 {
-    if (!values)
-        return false;
-    EnhanceDialog dialog(owner, &preview, values, true);
+    EnhanceDialog dialog(owner, &preview, &values, true);
     return dialog.RunAsFlyout(owner, anchor);
 }
 

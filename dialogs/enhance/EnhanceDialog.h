@@ -21,11 +21,11 @@ inline constexpr int kEnhanceResetId = 4020;
 inline constexpr UINT_PTR kPreviewTimerId = 9001;
 inline constexpr UINT kPreviewDelayMs = 45;
 
-// Modal, titled "Enhance View" (text 287). True on OK with the values in *values; on Cancel *values is
-// unchanged (the caller restores its view).
-bool ShowEnhanceDialog(HWND owner, const EnhancePreviewCallback& preview, EnhanceResult* values);
+// Modal, titled "Enhance View" (text 287), starting from `values`. True on OK with the chosen values in
+// `values`; on Cancel they are unchanged (the caller restores its view).
+bool ShowEnhanceDialog(HWND owner, const EnhancePreviewCallback& preview, EnhanceResult& values);
 // The same as a flyout placed by the anchor (screen coordinates); every way of closing keeps the values.
-bool ShowEnhanceFlyout(HWND owner, const RECT& anchor, const EnhancePreviewCallback& preview, EnhanceResult* values);
+bool ShowEnhanceFlyout(HWND owner, const RECT& anchor, const EnhancePreviewCallback& preview, EnhanceResult& values);
 
 // ---- Rules (pure, for tests) ----
 

@@ -75,16 +75,14 @@ private:
 };
 
 bool RunInput(HWND owner, const std::wstring& title, const std::wstring& prompt, const std::wstring& initial,
-              std::wstring* out, bool password)
+              std::wstring& out, bool password)
 {
-    if (!out)
-        return false;
     // The dialog writes into a copy, so that a cancelled run leaves *out untouched.
     std::wstring entered;
     InputDialog dialog(owner, prompt, initial, &entered, password);
     const bool confirmed = dialog.RunModal(owner, title.c_str()) && !entered.empty();
     if (confirmed)
-        out->swap(entered);
+        out.swap(entered);
     if (!entered.empty())
         Wipe(entered.data(), entered.size());
     return confirmed;
@@ -93,19 +91,17 @@ bool RunInput(HWND owner, const std::wstring& title, const std::wstring& prompt,
 } // namespace
 
 bool ShowInputDialog(HWND owner, const std::wstring& title, const std::wstring& prompt, const std::wstring& initial,
-                     std::wstring* out)
+                     std::wstring& text)
 {
-    return RunInput(owner, title, prompt, initial, out, false);
+    return RunInput(owner, title, prompt, initial, text, false);
 }
 
-bool ShowPasswordDialog(HWND owner, const std::wstring& title, const std::wstring& prompt, std::wstring* out)
+bool ShowPasswordDialog(HWND owner, const std::wstring& title, const std::wstring& prompt, std::wstring& password)
 {
-    if (!out)
-        return false;
-    if (!out->empty())
-        Wipe(out->data(), out->size());
-    out->clear();
-    return RunInput(owner, title, prompt, std::wstring(), out, true);
+    if (!password.empty())
+        Wipe(password.data(), password.size());
+    password.clear();
+    return RunInput(owner, title, prompt, std::wstring(), password, true);
 }
 
 } // namespace lorva

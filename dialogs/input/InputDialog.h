@@ -12,12 +12,13 @@ namespace lorva {
 inline constexpr size_t kMaxPasswordLength = 511;
 inline constexpr size_t kMaxInputLength = 259;
 
-// True on OK with a non-empty text in *out; *out is not touched otherwise. The initial text is cut to
-// 259 characters.
+// True on OK with a non-empty text in `text`; `text` is not touched otherwise. The initial text is cut
+// to 259 characters.
 bool ShowInputDialog(HWND owner, const std::wstring& title, const std::wstring& prompt, const std::wstring& initial,
-                     std::wstring* out);
+                     std::wstring& text);
 
-// Wipes and empties *out first, then asks in password mode with an empty field.
-bool ShowPasswordDialog(HWND owner, const std::wstring& title, const std::wstring& prompt, std::wstring* out);
+// Wipes and empties `password` first, then asks in password mode with an empty field (the archive
+// host's password prompt, PasswordPromptFn).
+bool ShowPasswordDialog(HWND owner, const std::wstring& title, const std::wstring& prompt, std::wstring& password);
 
 } // namespace lorva

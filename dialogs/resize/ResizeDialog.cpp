@@ -196,11 +196,9 @@ bool ResizeAcceptable(int32_t width, int32_t height)
     return static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4 <= kMaxPictureBytes;
 }
 
-bool ShowResizeDialog(HWND owner, int32_t currentWidth, int32_t currentHeight, ResizeRequest* request)
+bool ShowResizeDialog(HWND owner, int32_t currentWidth, int32_t currentHeight, ResizeRequest& request)
 {
-    if (!request)
-        return false;
-    ResizeDialog dialog(owner, currentWidth, currentHeight, request);
+    ResizeDialog dialog(owner, currentWidth, currentHeight, &request);
     const std::wstring title = GetLocalizedString(146);
     return dialog.RunModal(owner, title.c_str());
 }

@@ -12,9 +12,9 @@
 namespace lorva {
 
 // Modal, titled "Resize Image" (text 146). True on OK, with the new size and the toggle's state in
-// *request. OK stays open while an entry is empty or zero, a side passes 65535 or the picture would
+// `request` (which the dialog first fills with the current size and true). OK stays open while an entry is empty or zero, a side passes 65535 or the picture would
 // pass 4 GiB − 1 bytes.
-bool ShowResizeDialog(HWND owner, int32_t currentWidth, int32_t currentHeight, ResizeRequest* request);
+bool ShowResizeDialog(HWND owner, int32_t currentWidth, int32_t currentHeight, ResizeRequest& request);
 
 // ---- Rules (pure, for tests) ----
 

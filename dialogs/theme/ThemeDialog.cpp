@@ -108,11 +108,9 @@ bool ApplyThemeCell(int cell, HWND pickerOwner, COLORREF* customColors, ThemeCon
     return true;
 }
 
-bool ShowThemeDialog(HWND owner, ThemeConfig* config, const ThemeApplyCallback& apply)
+bool ShowThemeDialog(HWND owner, ThemeConfig& config, const ThemeApplyCallback& apply)
 {
-    if (!config)
-        return false;
-    ThemeDialog dialog(owner, config, apply);
+    ThemeDialog dialog(owner, &config, apply);
     const std::wstring title = GetLocalizedString(34);
     return dialog.RunModal(owner, title.c_str());
 }

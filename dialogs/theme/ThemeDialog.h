@@ -11,13 +11,13 @@ namespace lorva {
 
 inline constexpr const wchar_t* kThemeFlyoutClass = L"LorvaThemeFlyout";
 
-// Modal, titled "Color Theme" (text 34). True on OK with the final choice in *config; on cancel
-// *config is unchanged (the caller restores the theme it had, since the changes were applied live).
-bool ShowThemeDialog(HWND owner, ThemeConfig* config, const ThemeApplyCallback& apply);
+// Modal, titled "Color Theme" (text 34). True on OK with the final choice in `config`; on cancel it is
+// unchanged (the caller restores the theme it had, since the changes were applied live).
+bool ShowThemeDialog(HWND owner, ThemeConfig& config, const ThemeApplyCallback& apply);
 
 // A non-activating popup above the anchor (below it when there is no room); the final choice is
-// written back to *config however it closes.
-void ShowThemeFlyout(HWND owner, const RECT& anchor, ThemeConfig* config, const ThemeApplyCallback& apply);
+// written back to `config` however it closes.
+void ShowThemeFlyout(HWND owner, const RECT& anchor, ThemeConfig& config, const ThemeApplyCallback& apply);
 
 // What choosing a grid cell does to the working record: a preset becomes the custom colour, the custom
 // cell asks the system colour picker (owned by pickerOwner, with that caller's custom-colour array), and

@@ -140,9 +140,9 @@ bool IsInside(HWND flyout, HWND window)
 
 } // namespace
 
-void ShowThemeFlyout(HWND owner, const RECT& anchor, ThemeConfig* config, const ThemeApplyCallback& apply)
+void ShowThemeFlyout(HWND owner, const RECT& anchor, ThemeConfig& config, const ThemeApplyCallback& apply)
 {
-    if (!config || !controls::RegisterControlClass(kThemeFlyoutClass, FlyoutProc, IDC_ARROW, CS_DROPSHADOW))
+    if (!controls::RegisterControlClass(kThemeFlyoutClass, FlyoutProc, IDC_ARROW, CS_DROPSHADOW))
         return;
     const UiMetrics metrics = GetUiMetrics(owner);
     auto S = [&](int n) { return ScaleMetric(metrics, n); };
@@ -152,7 +152,7 @@ void ShowThemeFlyout(HWND owner, const RECT& anchor, ThemeConfig* config, const 
     const POINT position = PlaceFlyoutInWorkArea(anchor, width, height, S(6));
 
     FlyoutState state;
-    state.working = *config;
+    state.working = config;
     state.apply = apply;
     state.owner = owner;
     state.dark = IsDarkUi();
@@ -211,7 +211,7 @@ void ShowThemeFlyout(HWND owner, const RECT& anchor, ThemeConfig* config, const 
         DispatchMessageW(&message);
     }
     End(state);
-    *config = state.working;
+    config = state.working;
     if (quit)
         PostQuitMessage(static_cast<int>(exitCode));
 }

@@ -95,30 +95,30 @@ TEST_P(DialogScreenshotTest, ScreenshotsOfTheModalDialogs)
     Modal(L"delete", [&] {
         bool flag = false;
         ShowDeleteDialog(owner, L"C:\\Users\\someone\\Pictures\\A long folder name\\holiday picture 2024-07-14.jpg", true,
-                         &flag);
+                         flag);
     });
     Modal(L"input", [&] {
         std::wstring out;
-        ShowInputDialog(owner, L"Rename", L"New name:", L"holiday.jpg", &out);
+        ShowInputDialog(owner, L"Rename", L"New name:", L"holiday.jpg", out);
     });
     Modal(
         L"password", [&] {
             std::wstring out;
-            ShowPasswordDialog(owner, L"Password", L"Enter the password of photos.zip:", &out);
+            ShowPasswordDialog(owner, L"Password", L"Enter the password of photos.zip:", out);
         },
         [] { SetFocus(GetDlgItem(ThreadWindow(kDialogHostClass), IDOK)); });
     Modal(L"text", [&] { ShowTextDialog(owner, L"Recognised text", L"First line of text\r\nSecond line\r\n\r\nThird paragraph."); });
     Modal(L"resize", [&] {
         ResizeRequest request;
-        ShowResizeDialog(owner, 800, 600, &request);
+        ShowResizeDialog(owner, 800, 600, request);
     });
     Modal(L"enhance", [&] {
         EnhanceResult values{25, -40, 3, 0};
-        ShowEnhanceDialog(owner, nullptr, &values);
+        ShowEnhanceDialog(owner, nullptr, values);
     });
     Modal(L"theme", [&] {
         ThemeConfig config{3, kThemePresetColors[13]};
-        ShowThemeDialog(owner, &config, nullptr);
+        ShowThemeDialog(owner, config, nullptr);
     });
 }
 
@@ -132,7 +132,7 @@ TEST_P(DialogScreenshotTest, ScreenshotsOfTheFlyoutsAndTheOpenCombo)
             .Then([&] { SaveWindows({ThreadWindow(kEnhanceFlyoutClass)}, Name(L"enhance-flyout", GetParam(), owner)); })
             .Then([] { PostKeyDown(ThreadWindow(kEnhanceFlyoutClass), VK_ESCAPE); });
         script.Start();
-        ShowEnhanceFlyout(owner, Anchor(), nullptr, &values);
+        ShowEnhanceFlyout(owner, Anchor(), nullptr, values);
         PumpUntil([&] { return script.Finished(); });
     }
     {
@@ -149,7 +149,7 @@ TEST_P(DialogScreenshotTest, ScreenshotsOfTheFlyoutsAndTheOpenCombo)
             .Then([&] { PostKeyDown(owner, VK_ESCAPE); })
             .Then([&] { PostKeyDown(owner, VK_ESCAPE); });
         script.Start();
-        ShowThemeFlyout(owner, Anchor(), &config, nullptr);
+        ShowThemeFlyout(owner, Anchor(), config, nullptr);
         PumpUntil([&] { return script.Finished(); });
     }
 }

@@ -44,7 +44,7 @@ protected:
         for (WPARAM key : keys)
             script.Type(key);
         script.Start();
-        outcome.returned = ShowDeleteDialog(owner_.Handle(), file, permanent, &outcome.dontAskAgain);
+        outcome.returned = ShowDeleteDialog(owner_.Handle(), file, permanent, outcome.dontAskAgain);
         if (outcome.returned)
             DeleteFileW(file.c_str());
         outcome.fileExists = GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -107,7 +107,7 @@ TEST_F(DeleteDialogTest, AStrayKeyUpDoesNothing)
         .Type(VK_ESCAPE);
     script.Start();
     bool flag = false;
-    EXPECT_FALSE(ShowDeleteDialog(owner_.Handle(), file, false, &flag));
+    EXPECT_FALSE(ShowDeleteDialog(owner_.Handle(), file, false, flag));
     EXPECT_TRUE(open);
     PumpUntil([&] { return script.Finished(); });
 }
@@ -134,7 +134,7 @@ TEST_F(DeleteDialogTest, ThePermanentQuestionKeepsItsEnglishPrefixInEveryLanguag
         .Type(VK_ESCAPE);
     script.Start();
     bool flag = false;
-    ShowDeleteDialog(owner_.Handle(), L"C:\\a.jpg", true, &flag);
+    ShowDeleteDialog(owner_.Handle(), L"C:\\a.jpg", true, flag);
     EXPECT_EQ(shown, L"Permanently delete this file? Soll diese Datei gel\u00F6scht werden?");
     PumpUntil([&] { return script.Finished(); });
     LoadLanguageFile(L"no-such.ini");

@@ -105,7 +105,7 @@ TEST_F(EnhanceDialogTest, ABurstOfChangesGivesOnePreviewAfterItEnds)
         .Then([] { PostKeyUp(FocusedWindow(), VK_RIGHT); })
         .Type(VK_RETURN);
     script.Start(15);
-    EXPECT_TRUE(ShowEnhanceDialog(owner_.Handle(), recorder.Callback(), &values));
+    EXPECT_TRUE(ShowEnhanceDialog(owner_.Handle(), recorder.Callback(), values));
     EXPECT_EQ(callsDuringBurst, 0u);
     ASSERT_EQ(recorder.calls.size(), 1u);
     EXPECT_EQ(recorder.calls[0].values.brightness, 6);
@@ -137,7 +137,7 @@ TEST_F(EnhanceDialogTest, ResetPreviewsZerosAtOnce)
         })
         .Type(VK_ESCAPE);
     script.Start();
-    EXPECT_FALSE(ShowEnhanceDialog(owner_.Handle(), recorder.Callback(), &values));
+    EXPECT_FALSE(ShowEnhanceDialog(owner_.Handle(), recorder.Callback(), values));
     EXPECT_EQ(callsRightAfter, 1u);  // within one tick, not 45 ms later
     ASSERT_EQ(recorder.calls.size(), 1u);
     EXPECT_TRUE(Same(recorder.calls[0].values, EnhanceResult{}));
@@ -173,7 +173,7 @@ TEST_F(EnhanceDialogTest, TheDialogStartsFromTheRecordAndLaysOutItsRows)
         })
         .Then([] { PostMessageW(Dialog(), WM_COMMAND, IDOK, 0); });
     script.Start();
-    EXPECT_TRUE(ShowEnhanceDialog(owner_.Handle(), nullptr, &values));
+    EXPECT_TRUE(ShowEnhanceDialog(owner_.Handle(), nullptr, values));
     EXPECT_EQ(client.right, S(400));
     EXPECT_EQ(client.bottom, S(244));
     EXPECT_EQ(reset.left, S(18));
@@ -238,7 +238,7 @@ TEST_F(EnhanceDialogTest, FlyoutSlidersJumpToAClickAndKeepTheGrabOffsetAtScreenD
         .WaitFor([&] { return !recorder.calls.empty(); }, "the preview")
         .Then([] { PostKeyDown(Flyout(), VK_RETURN); });
     script.Start();
-    EXPECT_TRUE(ShowEnhanceFlyout(owner_.Handle(), anchor, recorder.Callback(), &values));
+    EXPECT_TRUE(ShowEnhanceFlyout(owner_.Handle(), anchor, recorder.Callback(), values));
     EXPECT_EQ(afterJump, expectedJump);
     EXPECT_LT(afterJump, 0);
     EXPECT_EQ(afterDrag, expectedDrag);

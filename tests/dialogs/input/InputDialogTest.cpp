@@ -42,14 +42,14 @@ TEST_F(InputDialogTest, TypedTextComesBackOnOkOnly)
         .Type('2')
         .Type(VK_RETURN);
     script.Start();
-    EXPECT_TRUE(ShowInputDialog(owner_.Handle(), L"Rename", L"New name:", L"file", &out));
+    EXPECT_TRUE(ShowInputDialog(owner_.Handle(), L"Rename", L"New name:", L"file", out));
     EXPECT_EQ(out, L"file42");
     PumpUntil([&] { return script.Finished(); });
 
     UiScript cancel;
     cancel.WaitForFocusIn(kDialogHostClass).Type(VK_TAB).Type('9').Type(VK_ESCAPE);
     cancel.Start();
-    EXPECT_FALSE(ShowInputDialog(owner_.Handle(), L"Rename", L"New name:", L"file", &out));
+    EXPECT_FALSE(ShowInputDialog(owner_.Handle(), L"Rename", L"New name:", L"file", out));
     EXPECT_EQ(out, L"file42");
     PumpUntil([&] { return cancel.Finished(); });
 }
@@ -69,8 +69,8 @@ TEST_F(InputDialogTest, AnEmptyEntryKeepsTheDialogOpen)
             .Then([&] { openAfterOk = Dialog() != nullptr; })
             .Type(VK_ESCAPE);
         script.Start();
-        const bool returned = password ? ShowPasswordDialog(owner_.Handle(), L"Archive", L"Password:", &out)
-                                       : ShowInputDialog(owner_.Handle(), L"Rename", L"New name:", L"x", &out);
+        const bool returned = password ? ShowPasswordDialog(owner_.Handle(), L"Archive", L"Password:", out)
+                                       : ShowInputDialog(owner_.Handle(), L"Rename", L"New name:", L"x", out);
         EXPECT_FALSE(returned);
         EXPECT_TRUE(openAfterEnter) << password;
         EXPECT_TRUE(openAfterOk) << password;
@@ -95,7 +95,7 @@ TEST_F(InputDialogTest, APastedPasswordIsCutTo511Characters)
         })
         .Type(VK_RETURN);
     script.Start();
-    EXPECT_TRUE(ShowPasswordDialog(owner_.Handle(), L"Archive", L"Password:", &out));
+    EXPECT_TRUE(ShowPasswordDialog(owner_.Handle(), L"Archive", L"Password:", out));
     EXPECT_EQ(out, std::wstring(511, L'p'));
     EXPECT_NE(style & ES_PASSWORD, 0u);
     PumpUntil([&] { return script.Finished(); });
@@ -104,7 +104,7 @@ TEST_F(InputDialogTest, APastedPasswordIsCutTo511Characters)
     UiScript plain;
     plain.WaitForFocusIn(kDialogHostClass).Type(VK_RETURN);
     plain.Start();
-    EXPECT_TRUE(ShowInputDialog(owner_.Handle(), L"Rename", L"New name:", pasted, &out));
+    EXPECT_TRUE(ShowInputDialog(owner_.Handle(), L"Rename", L"New name:", pasted, out));
     EXPECT_EQ(out, std::wstring(259, L'p'));
     PumpUntil([&] { return plain.Finished(); });
 }
@@ -124,7 +124,7 @@ TEST_F(InputDialogTest, TheEditHasIdOneAndOkIsAButton)
         .Then([] { PostClick(ChildWithId(Dialog(), IDOK, L"LorvaModernButton"), 5, 5); });
     script.Start();
     std::wstring out;
-    EXPECT_TRUE(ShowInputDialog(owner_.Handle(), L"Rename", L"New name:", L"name", &out));
+    EXPECT_TRUE(ShowInputDialog(owner_.Handle(), L"Rename", L"New name:", L"name", out));
     EXPECT_EQ(out, L"name");
     EXPECT_EQ(firstWithId, edit);
     EXPECT_EQ(oks, 2);

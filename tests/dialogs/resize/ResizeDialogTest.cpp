@@ -91,7 +91,7 @@ TEST_F(ResizeDialogTest, TypingAWidthFillsTheHeightAndThePreview)
         })
         .Type(VK_RETURN);
     script.Start();
-    EXPECT_TRUE(ShowResizeDialog(owner_.Handle(), 800, 600, &request));
+    EXPECT_TRUE(ShowResizeDialog(owner_.Handle(), 800, 600, request));
     EXPECT_EQ(initialPreview, L"800 \u00D7 600  \u2192  800 \u00D7 600  (0.48 MP)");
     EXPECT_EQ(height, L"300");
     EXPECT_EQ(preview, L"800 \u00D7 600  \u2192  400 \u00D7 300  (0.12 MP)");
@@ -116,7 +116,7 @@ TEST_F(ResizeDialogTest, WithoutTheToggleTheOtherEntryStays)
         .Then([&] { height = Text(5002); })
         .Type(VK_RETURN);
     script.Start();
-    EXPECT_TRUE(ShowResizeDialog(owner_.Handle(), 800, 600, &request));
+    EXPECT_TRUE(ShowResizeDialog(owner_.Handle(), 800, 600, request));
     EXPECT_EQ(height, L"600");
     EXPECT_EQ(request.width, 5);
     EXPECT_EQ(request.height, 600);
@@ -143,7 +143,7 @@ TEST_F(ResizeDialogTest, PresetsScaleTheCurrentSize)
             .Then([] { SetFocus(GetDlgItem(Dialog(), 5001)); })
             .Type(VK_RETURN);
         script.Start();
-        EXPECT_TRUE(ShowResizeDialog(owner_.Handle(), c.w, c.h, &request));
+        EXPECT_TRUE(ShowResizeDialog(owner_.Handle(), c.w, c.h, request));
         EXPECT_EQ(request.width, c.newW) << c.preset;
         EXPECT_EQ(request.height, c.newH) << c.preset;
         PumpUntil([&] { return script.Finished(); });
@@ -163,7 +163,7 @@ TEST_F(ResizeDialogTest, AThinPictureKeepsItsRatio)
         .Then([&] { width = Text(5001); })
         .Type(VK_RETURN);
     script.Start();
-    EXPECT_TRUE(ShowResizeDialog(owner_.Handle(), 1, 3, &request));
+    EXPECT_TRUE(ShowResizeDialog(owner_.Handle(), 1, 3, request));
     EXPECT_EQ(width, L"1");
     EXPECT_EQ(request.width, 1);
     EXPECT_EQ(request.height, 1);
@@ -205,7 +205,7 @@ TEST_F(ResizeDialogTest, OkStaysOpenForEmptyHugeAndSaturatedEntries)
             })
             .Type(VK_ESCAPE);
         script.Start();
-        EXPECT_FALSE(ShowResizeDialog(owner_.Handle(), 800, 600, &request)) << c.what;
+        EXPECT_FALSE(ShowResizeDialog(owner_.Handle(), 800, 600, request)) << c.what;
         EXPECT_TRUE(open) << c.what;
         if (!c.preview.empty()) {
             EXPECT_EQ(preview, c.preview) << c.what;
@@ -233,7 +233,7 @@ TEST_F(ResizeDialogTest, OkStaysOpenForEmptyHugeAndSaturatedEntries)
         })
         .Then([] { PostMessageW(Dialog(), WM_COMMAND, IDOK, 0); });
     script.Start();
-    EXPECT_TRUE(ShowResizeDialog(owner_.Handle(), 800, 600, &request));
+    EXPECT_TRUE(ShowResizeDialog(owner_.Handle(), 800, 600, request));
     EXPECT_EQ(request.width, 65535);
     EXPECT_EQ(request.height, 1);
 }

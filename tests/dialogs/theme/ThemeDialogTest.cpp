@@ -133,7 +133,7 @@ TEST_F(ThemeDialogTest, APresetInDarkModeSwitchesToCustom)
         })
         .Type(VK_RETURN);
     script.Start();
-    EXPECT_TRUE(ShowThemeDialog(owner_.Handle(), &config, applied.Callback()));
+    EXPECT_TRUE(ShowThemeDialog(owner_.Handle(), config, applied.Callback()));
     EXPECT_EQ(selectionBefore, -1);
     EXPECT_EQ(selectionAfter, 13);
     EXPECT_EQ(comboAfter, 3);
@@ -159,7 +159,7 @@ TEST_F(ThemeDialogTest, CancelAfterLiveChangesLeavesTheRecord)
         .Type(VK_UP)
         .Type(VK_ESCAPE);
     script.Start();
-    EXPECT_FALSE(ShowThemeDialog(owner_.Handle(), &config, applied.Callback()));
+    EXPECT_FALSE(ShowThemeDialog(owner_.Handle(), config, applied.Callback()));
     ASSERT_EQ(applied.calls.size(), 2u);
     EXPECT_EQ(applied.calls[0].mode, 3);
     EXPECT_EQ(applied.calls[0].customColor, kThemePresetColors[1]);
@@ -192,7 +192,7 @@ TEST_F(ThemeDialogTest, TheColourPickerCancelledAndConfirmed)
             .WaitForFocusIn(kDialogHostClass)
             .Then([] { PostMessageW(Dialog(), WM_COMMAND, IDOK, 0); });
         script.Start();
-        EXPECT_TRUE(ShowThemeDialog(owner_.Handle(), &config, applied.Callback()));
+        EXPECT_TRUE(ShowThemeDialog(owner_.Handle(), config, applied.Callback()));
         EXPECT_TRUE(pickerOpen);
         if (confirm) {
             ASSERT_EQ(applied.calls.size(), 1u);
@@ -226,7 +226,7 @@ TEST_F(ThemeDialogTest, TheFlyoutWritesItsChoiceBackHoweverItCloses)
         .Then([&] { PostMessageW(owner_.Handle(), WM_SYSKEYDOWN, VK_UP, 1 | (1 << 29)); })  // to the combo, not the owner
         .Then([&] { PostKeyDown(owner_.Handle(), VK_ESCAPE); });
     script.Start();
-    ShowThemeFlyout(owner_.Handle(), anchor_, &config, applied.Callback());
+    ShowThemeFlyout(owner_.Handle(), anchor_, config, applied.Callback());
     EXPECT_EQ(ThemeFlyout(), nullptr);
     EXPECT_EQ(exStyle & (WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW), static_cast<DWORD>(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW));
     EXPECT_TRUE(ownerEnabled);
@@ -259,7 +259,7 @@ TEST_F(ThemeDialogTest, EscapeClosesTheFlyoutsOpenListFirst)
         })
         .Then([&] { PostKeyDown(owner_.Handle(), VK_ESCAPE); });
     script.Start();
-    ShowThemeFlyout(owner_.Handle(), anchor_, &config, nullptr);
+    ShowThemeFlyout(owner_.Handle(), anchor_, config, nullptr);
     EXPECT_FALSE(openAfterFirst);
     EXPECT_TRUE(flyoutAfterFirst);
     EXPECT_EQ(ThemeFlyout(), nullptr);
@@ -288,7 +288,7 @@ TEST_F(ThemeDialogTest, TheFlyoutStaysOpenWhileThePickerRuns)
         .Then([] { Sleep(150); })
         .Then([&] { PostKeyDown(owner_.Handle(), VK_RETURN); });
     script.Start();
-    ShowThemeFlyout(owner_.Handle(), anchor_, &config, applied.Callback());
+    ShowThemeFlyout(owner_.Handle(), anchor_, config, applied.Callback());
     EXPECT_TRUE(flyoutDuringPicker);
     EXPECT_TRUE(disabledDuringPicker);
     EXPECT_EQ(pickerOwner, owner_.Handle());
@@ -308,7 +308,7 @@ TEST_F(ThemeDialogTest, TheFlyoutClosesForAClickElsewhereOrAnotherWindowInFront)
             PostMessageW(owner_.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
         });
         script.Start();
-        ShowThemeFlyout(owner_.Handle(), anchor_, &config, nullptr);
+        ShowThemeFlyout(owner_.Handle(), anchor_, config, nullptr);
         PumpFor(30);
         bool clicked = false;
         for (const auto& seen : owner_.seen)
@@ -329,7 +329,7 @@ TEST_F(ThemeDialogTest, TheFlyoutClosesForAClickElsewhereOrAnotherWindowInFront)
         });
         script.Start();
         const DWORD start = GetTickCount();
-        ShowThemeFlyout(owner_.Handle(), anchor_, &config, nullptr);
+        ShowThemeFlyout(owner_.Handle(), anchor_, config, nullptr);
         EXPECT_LT(GetTickCount() - start, 3000u);
         EXPECT_EQ(ThemeFlyout(), nullptr);
     }
