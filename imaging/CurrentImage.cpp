@@ -39,23 +39,11 @@ bool StatusOk(Gdiplus::Bitmap* bitmap)
 HBITMAP NewDisplayDibSection(int32_t width, int32_t height, void** bits)
 {
     uint64_t bytes = 0;
+    *bits = nullptr;
     if (!FrameByteCount(width, height, bytes))
         return nullptr;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     WindowDc screen(nullptr);
-    *bits = nullptr;
-    HBITMAP dib = CreateDIBSection(screen.Get(), &info, DIB_RGB_COLORS, bits, nullptr, 0);
-    if (dib && !*bits) {
-        DeleteObject(dib);
-        dib = nullptr;
-    }
-    return dib;
+    return CreateTopDownDib(screen.Get(), width, height, bits);
 }
 
 // The straight pixels premultiplied as every frame is: the same levels GDI+ would draw, at a fraction of

@@ -1,6 +1,7 @@
 #include "dialogs/controls/ControlSupport.h"
 
 #include "framework/dpi/UiFonts.h"
+#include "framework/dpi/UiMetrics.h"
 #include "framework/vesk/Window.h"
 
 namespace lorva::controls {
@@ -15,6 +16,68 @@ RECT ClientOf(HWND window)
 }
 
 } // namespace
+
+int Scaled(HWND control, int length)
+{
+    return ScaleMetric(GetUiMetrics(control), length);
+}
+
+bool HandleCommonMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    switch (message) {
+    case WM_ERASEBKGND:
+        result = 1;
+        return true;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_ENABLE:
+        InvalidateRect(control, nullptr, FALSE);
+        result = 0;
+        return true;
+    case WM_UPDATEUISTATE:
+        InvalidateRect(control, nullptr, FALSE);
+        result = DefWindowProcW(control, message, wParam, lParam);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TrackHover(HWND control, UINT message, bool& hover, bool& tracking)
+{
+    if (message == WM_MOUSEMOVE) {
+        TrackLeave(control, &tracking);
+        if (!hover) {
+            hover = true;
+            InvalidateRect(control, nullptr, FALSE);
+        }
+        return true;
+    }
+    if (message == WM_MOUSELEAVE) {
+        tracking = false;
+        if (hover) {
+            hover = false;
+            InvalidateRect(control, nullptr, FALSE);
+        }
+        return true;
+    }
+    return false;
+}
+
+bool KeyReleaseActs(UINT message, WPARAM key, WPARAM& keyDown)
+{
+    if (key != VK_SPACE && key != VK_RETURN)
+        return false;
+    if (message == WM_KEYDOWN) {
+        keyDown = key;
+        return false;
+    }
+    if (message != WM_KEYUP)
+        return false;
+    const bool mine = keyDown == key;
+    keyDown = 0;
+    return mine;
+}
 
 HINSTANCE ControlInstance()
 {

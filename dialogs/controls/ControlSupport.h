@@ -23,6 +23,9 @@ void SetData(HWND control, T* data)
     SetWindowLongPtrW(control, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(data));
 }
 
+// S(n) with the UI metrics of the control window itself.
+int Scaled(HWND control, int length);
+
 // The module the classes are registered for (the program).
 HINSTANCE ControlInstance();
 
@@ -53,6 +56,20 @@ bool IsNavigationKey(WPARAM key);
 // Whether a WM_GETDLGCODE's message is an Enter key message: buttons and toggles claim those so that
 // Enter acts on the focused control, once, on release.
 bool IsEnterKeyMessage(LPARAM message);
+
+// What every control does alike: WM_ERASEBKGND answers 1 (the paint covers everything); focus,
+// enable and UI-state changes repaint (WM_UPDATEUISTATE then goes on to the default procedure). True
+// when the message was one of those, with its result.
+bool HandleCommonMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+// The hover of a control that has one look for it: WM_MOUSEMOVE starts it (and leave tracking),
+// WM_MOUSELEAVE ends it, each repainting on a change. True when the message was one of those two.
+bool TrackHover(HWND control, UINT message, bool& hover, bool& tracking);
+
+// Space or Enter on a button or toggle: `keyDown` remembers the key that went down on the control;
+// true for the release of that same key, when the control acts (so a key-up whose press went
+// elsewhere, or a release of the other key, does nothing).
+bool KeyReleaseActs(UINT message, WPARAM key, WPARAM& keyDown);
 
 inline Gdiplus::Color GdiColor(COLORREF color, BYTE alpha = 255)
 {

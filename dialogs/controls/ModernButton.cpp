@@ -81,23 +81,14 @@ LRESULT CALLBACK ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_PAINT:
         PaintButton(window, *data);
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
     case WM_GETDLGCODE:
         return (data->primary ? DLGC_BUTTON | DLGC_DEFPUSHBUTTON : DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON) |
                (controls::IsEnterKeyMessage(lParam) ? DLGC_WANTMESSAGE : 0);
     case WM_KEYDOWN:
-        if (IsWindowEnabled(window))
-            data->keyDown = wParam == VK_SPACE || wParam == VK_RETURN ? wParam : data->keyDown;
-        return 0;
-    case WM_KEYUP: {
-        const bool mine = data->keyDown != 0 && data->keyDown == wParam;
-        if (wParam == VK_SPACE || wParam == VK_RETURN)
-            data->keyDown = 0;
-        if (mine && IsWindowEnabled(window))
+    case WM_KEYUP:
+        if (controls::KeyReleaseActs(message, wParam, data->keyDown) && IsWindowEnabled(window))
             Notify(window);
         return 0;
-    }
     case WM_LBUTTONDOWN:
         if (!IsWindowEnabled(window))
             return 0;
@@ -120,40 +111,29 @@ LRESULT CALLBACK ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             Notify(window);
         return 0;
     }
-    case WM_MOUSEMOVE:
-        controls::TrackLeave(window, &data->tracking);
-        if (!data->hover) {
-            data->hover = true;
-            InvalidateRect(window, nullptr, FALSE);
-        }
-        return 0;
     case WM_MOUSELEAVE:
-        data->tracking = false;
-        if (data->hover || data->pressed) {
-            data->hover = false;
+        if (data->pressed) {
             data->pressed = false;
             InvalidateRect(window, nullptr, FALSE);
         }
+        controls::TrackHover(window, message, data->hover, data->tracking);
+        return 0;
+    case WM_MOUSEMOVE:
+        controls::TrackHover(window, message, data->hover, data->tracking);
         return 0;
     case WM_KILLFOCUS:
         data->keyDown = 0;
-        InvalidateRect(window, nullptr, FALSE);
-        return 0;
-    case WM_SETFOCUS:
-    case WM_ENABLE:
-        InvalidateRect(window, nullptr, FALSE);
-        return 0;
-    case WM_UPDATEUISTATE:
-        InvalidateRect(window, nullptr, FALSE);
-        return DefWindowProcW(window, message, wParam, lParam);
+        break;
     case WM_SETTEXT: {
         const LRESULT result = DefWindowProcW(window, message, wParam, lParam);
         InvalidateRect(window, nullptr, FALSE);
         return result;
     }
-    default:
-        return DefWindowProcW(window, message, wParam, lParam);
     }
+    LRESULT result = 0;
+    if (controls::HandleCommonMessage(window, message, wParam, lParam, result))
+        return result;
+    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 void PaintToggle(HWND window, const ModernToggleData& data)
@@ -217,8 +197,6 @@ LRESULT CALLBACK ToggleProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_PAINT:
         PaintToggle(window, *data);
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
     case WM_GETDLGCODE:
         return DLGC_BUTTON | (controls::IsEnterKeyMessage(lParam) ? DLGC_WANTMESSAGE : 0);
     case BM_GETCHECK:
@@ -228,19 +206,12 @@ LRESULT CALLBACK ToggleProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         InvalidateRect(window, nullptr, FALSE);
         return 0;
     case WM_KEYDOWN:
-        if (IsWindowEnabled(window) && (wParam == VK_SPACE || wParam == VK_RETURN))
-            data->keyDown = wParam;
-        return 0;
-    case WM_KEYUP: {
-        const bool mine = data->keyDown != 0 && data->keyDown == wParam;
-        if (wParam == VK_SPACE || wParam == VK_RETURN)
-            data->keyDown = 0;
-        if (mine && IsWindowEnabled(window)) {
+    case WM_KEYUP:
+        if (controls::KeyReleaseActs(message, wParam, data->keyDown) && IsWindowEnabled(window)) {
             controls::ShowFocusCues(window);
             Toggle(window, *data);
         }
         return 0;
-    }
     case WM_LBUTTONDOWN:
         if (IsWindowEnabled(window)) {
             controls::HideFocusCues(window);
@@ -252,33 +223,17 @@ LRESULT CALLBACK ToggleProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             Toggle(window, *data);
         return 0;
     case WM_MOUSEMOVE:
-        controls::TrackLeave(window, &data->tracking);
-        if (!data->hover) {
-            data->hover = true;
-            InvalidateRect(window, nullptr, FALSE);
-        }
-        return 0;
     case WM_MOUSELEAVE:
-        data->tracking = false;
-        if (data->hover) {
-            data->hover = false;
-            InvalidateRect(window, nullptr, FALSE);
-        }
+        controls::TrackHover(window, message, data->hover, data->tracking);
         return 0;
     case WM_KILLFOCUS:
         data->keyDown = 0;
-        InvalidateRect(window, nullptr, FALSE);
-        return 0;
-    case WM_SETFOCUS:
-    case WM_ENABLE:
-        InvalidateRect(window, nullptr, FALSE);
-        return 0;
-    case WM_UPDATEUISTATE:
-        InvalidateRect(window, nullptr, FALSE);
-        return DefWindowProcW(window, message, wParam, lParam);
-    default:
-        return DefWindowProcW(window, message, wParam, lParam);
+        break;
     }
+    LRESULT result = 0;
+    if (controls::HandleCommonMessage(window, message, wParam, lParam, result))
+        return result;
+    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 } // namespace

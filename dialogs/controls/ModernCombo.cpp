@@ -20,14 +20,9 @@ namespace {
 using controls::Data;
 using controls::GdiColor;
 
-int S(HWND window, int length)
-{
-    return ScaleMetric(GetUiMetrics(window), length);
-}
-
 int RowHeight(HWND combo)
 {
-    return std::max(28, S(combo, 12) + GetUiFonts(combo).uiLineHeight);
+    return std::max(28, controls::Scaled(combo, 12) + GetUiFonts(combo).uiLineHeight);
 }
 
 int Count(const ModernComboData& state)
@@ -70,16 +65,16 @@ void PaintCombo(HWND window, const ModernComboData& state)
         graphics.DrawPath(&pen, &path);
     }
     if (state.selected >= 0 && state.selected < Count(state)) {
-        const int left = S(window, 11);
-        RECT text{left, 0, std::max(left, w - S(window, 26)), h};
+        const int left = controls::Scaled(window, 11);
+        RECT text{left, 0, std::max(left, w - controls::Scaled(window, 26)), h};
         controls::DrawControlText(dc, window, state.items[static_cast<size_t>(state.selected)].c_str(), text,
                                   enabled ? palette.text : palette.textSecondary,
                                   DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
     }
     Gdiplus::Graphics graphics(dc);
     graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-    const float a = static_cast<float>(S(window, 4));
-    const float cx = static_cast<float>(w - S(window, 26) / 2);
+    const float a = static_cast<float>(controls::Scaled(window, 4));
+    const float cx = static_cast<float>(w - controls::Scaled(window, 26) / 2);
     const float j = state.dropped ? -a : a;
     const float mid = h / 2.0f;
     Gdiplus::PointF points[3] = {{cx - a, mid - 0.45f * j}, {cx, mid + 0.55f * j}, {cx + a, mid - 0.45f * j}};
@@ -100,7 +95,7 @@ void PaintPopup(HWND popup, const ModernComboData& state)
     BrushHolder surface(CreateSolidBrush(palette.surface));
     FillRect(dc, &paint.Client(), surface.Get());
     const int w = paint.Width(), h = paint.Height();
-    const int pad = S(state.combo, 4);
+    const int pad = controls::Scaled(state.combo, 4);
     const int row = RowHeight(state.combo);
     const int visible = std::min(Count(state), kComboVisibleRows);
     Gdiplus::Graphics graphics(dc);
@@ -134,7 +129,7 @@ void PaintPopup(HWND popup, const ModernComboData& state)
             Gdiplus::SolidBrush accent(GdiColor(palette.accent));
             graphics.FillPath(&accent, &bar);
         }
-        RECT text{pad + S(state.combo, 12), y, w - S(state.combo, 8) - pad, y + row};
+        RECT text{pad + controls::Scaled(state.combo, 12), y, w - controls::Scaled(state.combo, 8) - pad, y + row};
         controls::DrawControlText(dc, state.combo, state.items[static_cast<size_t>(item)].c_str(), text, palette.text,
                                   DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
     }
@@ -147,7 +142,7 @@ int RowUnder(HWND popup, const ModernComboData& state, LPARAM lParam)
     const POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
     if (!PtInRect(&client, point))
         return -1;
-    return ComboPopupRowAt(point.y, S(state.combo, 4), RowHeight(state.combo), state.firstRow, Count(state),
+    return ComboPopupRowAt(point.y, controls::Scaled(state.combo, 4), RowHeight(state.combo), state.firstRow, Count(state),
                            client.bottom);
 }
 
@@ -288,8 +283,6 @@ LRESULT CALLBACK ComboProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     case WM_PAINT:
         PaintCombo(window, *state);
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | (state->dropped ? DLGC_WANTALLKEYS : 0);
     case CB_ADDSTRING: {
@@ -377,35 +370,21 @@ LRESULT CALLBACK ComboProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         if (state->dropped && state->popup)
             return SendMessageW(state->popup, message, wParam, lParam);
         return DefWindowProcW(window, message, wParam, lParam);
-    case WM_MOUSEMOVE:
-        controls::TrackLeave(window, &state->tracking);
-        if (!state->hover) {
-            state->hover = true;
-            Repaint(window);
-        }
-        return 0;
     case WM_MOUSELEAVE:
-        state->tracking = false;
-        if (state->hover || state->pressedLook) {
-            state->hover = false;
-            state->pressedLook = false;
-            Repaint(window);
-        }
+        state->pressedLook = false;
+        controls::TrackHover(window, message, state->hover, state->tracking);
+        return 0;
+    case WM_MOUSEMOVE:
+        controls::TrackHover(window, message, state->hover, state->tracking);
         return 0;
     case WM_KILLFOCUS:
         ComboPopup::Close(*state, false, -1);
-        Repaint(window);
-        return 0;
-    case WM_SETFOCUS:
-    case WM_ENABLE:
-        Repaint(window);
-        return 0;
-    case WM_UPDATEUISTATE:
-        Repaint(window);
-        return DefWindowProcW(window, message, wParam, lParam);
-    default:
-        return DefWindowProcW(window, message, wParam, lParam);
+        break;
     }
+    LRESULT result = 0;
+    if (controls::HandleCommonMessage(window, message, wParam, lParam, result))
+        return result;
+    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 bool RegisterClasses()
@@ -478,7 +457,7 @@ void Open(ModernComboData& state)
     if (state.dropped || state.items.empty() || !state.combo)
         return;
     const HWND combo = state.combo;
-    const int pad = S(combo, 4);
+    const int pad = controls::Scaled(combo, 4);
     const int row = RowHeight(combo);
     const int count = Count(state);
     const int visible = std::min(count, kComboVisibleRows);
@@ -486,13 +465,13 @@ void Open(ModernComboData& state)
     RECT comboRect{};
     GetWindowRect(combo, &comboRect);
     const int comboWidth = comboRect.right - comboRect.left;
-    const int width = S(combo, 120) >= comboWidth ? S(combo, 120) : comboWidth;
+    const int width = controls::Scaled(combo, 120) >= comboWidth ? controls::Scaled(combo, 120) : comboWidth;
     MONITORINFO info{};
     info.cbSize = sizeof(info);
     RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     if (GetMonitorInfoW(MonitorFromWindow(combo, MONITOR_DEFAULTTONEAREST), &info))
         work = info.rcWork;
-    const RECT place = ComboPopupRect(comboRect, work, width, height, S(combo, 3));
+    const RECT place = ComboPopupRect(comboRect, work, width, height, controls::Scaled(combo, 3));
     state.dark = IsDarkUi();
     state.hot = state.selected;
     state.firstRow = ComboFirstRowOnOpen(state.selected, count, visible);

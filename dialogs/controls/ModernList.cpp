@@ -17,11 +17,6 @@ namespace {
 
 using controls::GdiColor;
 
-int S(HWND window, int length)
-{
-    return ScaleMetric(GetUiMetrics(window), length);
-}
-
 int Count(const ModernListData& data)
 {
     return static_cast<int>(data.items.size());
@@ -60,7 +55,7 @@ void Paint(HWND list, const ModernListData& data)
     const int w = paint.Width(), h = paint.Height();
     Gdiplus::Graphics graphics(dc);
     graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-    const int box = S(list, 26);
+    const int box = controls::Scaled(list, 26);
     for (int i = 0; i < Count(data); ++i) {
         const int top = i * data.rowHeight - data.scroll;
         const int bottom = top + data.rowHeight;
@@ -76,22 +71,22 @@ void Paint(HWND list, const ModernListData& data)
         }
         if (selected) {
             Gdiplus::GraphicsPath bar;
-            AddRoundedRectPath(bar, static_cast<float>(S(list, 2)), top + (data.rowHeight - S(list, 14)) / 2.0f,
-                               static_cast<float>(S(list, 3)), static_cast<float>(S(list, 14)), S(list, 3) / 2.0f);
+            AddRoundedRectPath(bar, static_cast<float>(controls::Scaled(list, 2)), top + (data.rowHeight - controls::Scaled(list, 14)) / 2.0f,
+                               static_cast<float>(controls::Scaled(list, 3)), static_cast<float>(controls::Scaled(list, 14)), controls::Scaled(list, 3) / 2.0f);
             Gdiplus::SolidBrush accent(GdiColor(palette.accent));
             graphics.FillPath(&accent, &bar);
         }
         const ToolbarListItem& item = data.items[static_cast<size_t>(i)];
-        const int boxX = S(list, 8);
+        const int boxX = controls::Scaled(list, 8);
         if (item.glyph != 0) {
             DrawGlyph(graphics, item.glyph, boxX + box / 2.0f, top + data.rowHeight / 2.0f,
-                      static_cast<float>(S(list, 15)), palette.text, 255);
+                      static_cast<float>(controls::Scaled(list, 15)), palette.text, 255);
         } else {
             RECT glyphBox{boxX, top, boxX + box, bottom};
             controls::DrawControlText(dc, list, item.glyphText.c_str(), glyphBox, palette.text,
                                       DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, GetSymbolFont(list));
         }
-        RECT label{S(list, 4) + boxX + box, top, w - S(list, 8), bottom};
+        RECT label{controls::Scaled(list, 4) + boxX + box, top, w - controls::Scaled(list, 8), bottom};
         controls::DrawControlText(dc, list, item.label.c_str(), label, palette.text,
                                   DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
     }
@@ -125,8 +120,6 @@ LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PAINT:
         Paint(list, *data);
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS;
     case WM_KEYDOWN:
@@ -212,16 +205,11 @@ LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SIZE:
         UpdateScrollRange(list, *data);
         return 0;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-        InvalidateRect(list, nullptr, FALSE);
-        return 0;
-    case WM_UPDATEUISTATE:
-        InvalidateRect(list, nullptr, FALSE);
-        return DefWindowProcW(list, message, wParam, lParam);
-    default:
-        return DefWindowProcW(list, message, wParam, lParam);
     }
+    LRESULT result = 0;
+    if (controls::HandleCommonMessage(list, message, wParam, lParam, result))
+        return result;
+    return DefWindowProcW(list, message, wParam, lParam);
 }
 
 } // namespace

@@ -18,11 +18,6 @@ namespace {
 using controls::Data;
 using controls::GdiColor;
 
-int S(HWND window, int length)
-{
-    return ScaleMetric(GetUiMetrics(window), length);
-}
-
 int Count(const NavRailData& data)
 {
     return data.items ? data.items->GetCount() : 0;
@@ -30,7 +25,7 @@ int Count(const NavRailData& data)
 
 int HitTest(HWND window, const NavRailData& data, int y)
 {
-    return NavRailHitTest(y, S(window, 10), data.rowHeight, S(window, 4), Count(data));
+    return NavRailHitTest(y, controls::Scaled(window, 10), data.rowHeight, controls::Scaled(window, 4), Count(data));
 }
 
 void Paint(HWND window, const NavRailData& data)
@@ -50,9 +45,9 @@ void Paint(HWND window, const NavRailData& data)
         LineTo(dc, w - 1, h);
     }
     const int row = data.rowHeight;
-    const int m = S(window, 8);
+    const int m = controls::Scaled(window, 8);
     for (int i = 0; i < Count(data); ++i) {
-        const int top = i * (row + S(window, 4)) + S(window, 10);
+        const int top = i * (row + controls::Scaled(window, 4)) + controls::Scaled(window, 10);
         if (top >= h)
             break;
         const bool selected = i == data.selected;
@@ -76,9 +71,9 @@ void Paint(HWND window, const NavRailData& data)
         const NavRailItem& item = (*data.items)[i];
         const COLORREF color = selected ? palette.text : palette.textSecondary;
         if (item.glyph != 0)
-            DrawGlyph(graphics, item.glyph, S(window, 26) / 2.0f + S(window, 8) + m, top + row / 2.0f,
-                      static_cast<float>(S(window, 16)), color, 255);
-        RECT text{S(window, 10) + S(window, 26) + m, top, w - S(window, 6) - m, top + row};
+            DrawGlyph(graphics, item.glyph, controls::Scaled(window, 26) / 2.0f + controls::Scaled(window, 8) + m, top + row / 2.0f,
+                      static_cast<float>(controls::Scaled(window, 16)), color, 255);
+        RECT text{controls::Scaled(window, 10) + controls::Scaled(window, 26) + m, top, w - controls::Scaled(window, 6) - m, top + row};
         controls::DrawControlText(dc, window, item.text.GetString(), text, color,
                                   DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
     }
@@ -97,7 +92,7 @@ LRESULT CALLBACK NavRailProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     switch (message) {
     case WM_CREATE: {
         auto made = std::make_unique<NavRailData>();
-        made->rowHeight = std::max(36, S(window, 18) + GetUiFonts(window).uiLineHeight);
+        made->rowHeight = std::max(36, controls::Scaled(window, 18) + GetUiFonts(window).uiLineHeight);
         made->dark = IsDarkUi();
         controls::SetData(window, made.release());
         return 0;
@@ -116,8 +111,6 @@ LRESULT CALLBACK NavRailProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_PAINT:
         Paint(window, *data);
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS;
     case WM_KEYDOWN:
@@ -154,16 +147,11 @@ LRESULT CALLBACK NavRailProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
             InvalidateRect(window, nullptr, FALSE);
         }
         return 0;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-        InvalidateRect(window, nullptr, FALSE);
-        return 0;
-    case WM_UPDATEUISTATE:
-        InvalidateRect(window, nullptr, FALSE);
-        return DefWindowProcW(window, message, wParam, lParam);
-    default:
-        return DefWindowProcW(window, message, wParam, lParam);
     }
+    LRESULT result = 0;
+    if (controls::HandleCommonMessage(window, message, wParam, lParam, result))
+        return result;
+    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 } // namespace

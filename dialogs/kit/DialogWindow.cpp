@@ -4,6 +4,7 @@
 
 #include "dialogs/kit/DarkControls.h"
 #include "dialogs/kit/DialogPlacement.h"
+#include "dialogs/kit/NestedLoop.h"
 #include "framework/dpi/UiFonts.h"
 #include "framework/dpi/UiMetrics.h"
 #include "framework/dpi/WindowDpi.h"
@@ -277,16 +278,10 @@ bool DialogWindow::DoModal(HWND owner, const wchar_t* title, int clientWidth, in
     if (IsLiveWindow(owner))
         EnableWindow(owner, FALSE);
 
-    bool quit = false;
-    WPARAM exitCode = 0;
+    NestedLoopMessages messages;
     while (dialog.hwnd) {
         MSG message{};
-        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-        if (got == 0 || got == -1) {
-            if (got == 0) {
-                quit = true;
-                exitCode = message.wParam;
-            }
+        if (!messages.Next(message)) {
             if (dialog.hwnd)
                 dialog.OnCancel(dialog.hwnd);
             if (dialog.hwnd)
@@ -316,8 +311,6 @@ bool DialogWindow::DoModal(HWND owner, const wchar_t* title, int clientWidth, in
         EnableWindow(owner, TRUE);
         SetForegroundWindow(owner);
     }
-    if (quit)
-        PostQuitMessage(static_cast<int>(exitCode));
     return dialog.result == 1;
 }
 
@@ -340,18 +333,11 @@ bool DialogWindow::RunFlyout(HWND owner, const RECT& anchor, int width, int heig
     UpdateWindow(flyoutWindow);
     HWND tracked = GetDlgItem(flyoutWindow, 4001);
 
-    bool quit = false;
-    WPARAM exitCode = 0;
+    NestedLoopMessages messages;
     while (dialog.hwnd) {
         MSG message{};
-        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-        if (got == 0 || got == -1) {
-            if (got == 0) {
-                quit = true;
-                exitCode = message.wParam;
-            }
+        if (!messages.Next(message))
             break;
-        }
         const UINT kind = message.message;
         const bool inside = IsInside(flyoutWindow, message.hwnd);
         const bool mouseDown = kind == WM_LBUTTONDOWN || kind == WM_RBUTTONDOWN || kind == WM_NCLBUTTONDOWN;
@@ -403,8 +389,6 @@ bool DialogWindow::RunFlyout(HWND owner, const RECT& anchor, int width, int heig
             EnableWindow(owner, TRUE);
         DestroyWindow(dialog.hwnd);
     }
-    if (quit)
-        PostQuitMessage(static_cast<int>(exitCode));
     return dialog.result == 1;
 }
 

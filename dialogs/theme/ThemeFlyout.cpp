@@ -5,6 +5,7 @@
 #include "dialogs/controls/ControlSupport.h"
 #include "dialogs/kit/DarkControls.h"
 #include "dialogs/kit/DialogPlacement.h"
+#include "dialogs/kit/NestedLoop.h"
 #include "dialogs/theme/ThemeGrid.h"
 #include "framework/dpi/UiFonts.h"
 #include "framework/platform/GdiHolders.h"
@@ -174,18 +175,11 @@ void ShowThemeFlyout(HWND owner, const RECT& anchor, ThemeConfig& config, const 
     UpdateWindow(window);
 
     HWND keyTarget = state.grid;
-    bool quit = false;
-    WPARAM exitCode = 0;
+    NestedLoopMessages messages;
     while (!state.done && state.window) {
         MSG message{};
-        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-        if (got == 0 || got == -1) {
-            if (got == 0) {
-                quit = true;
-                exitCode = message.wParam;
-            }
+        if (!messages.Next(message))
             break;
-        }
         const bool open = SendMessageW(state.combo, CB_GETDROPPEDSTATE, 0, 0) != 0;
         state.comboOpen = open;
         const bool outside = !IsInside(state.window, message.hwnd);
@@ -212,8 +206,6 @@ void ShowThemeFlyout(HWND owner, const RECT& anchor, ThemeConfig& config, const 
     }
     End(state);
     config = state.working;
-    if (quit)
-        PostQuitMessage(static_cast<int>(exitCode));
 }
 
 } // namespace lorva

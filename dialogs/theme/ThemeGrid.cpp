@@ -97,8 +97,6 @@ LRESULT CALLBACK GridProc(HWND grid, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PAINT:
         Paint(grid, *data);
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
     case WM_GETDLGCODE:
         // Enter chooses the keyboard cell here, not OK.
         return DLGC_WANTARROWS | (controls::IsEnterKeyMessage(lParam) ? DLGC_WANTMESSAGE : 0);
@@ -146,16 +144,11 @@ LRESULT CALLBACK GridProc(HWND grid, UINT message, WPARAM wParam, LPARAM lParam)
             InvalidateRect(grid, nullptr, FALSE);
         }
         return 0;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-        InvalidateRect(grid, nullptr, FALSE);
-        return 0;
-    case WM_UPDATEUISTATE:
-        InvalidateRect(grid, nullptr, FALSE);
-        return DefWindowProcW(grid, message, wParam, lParam);
-    default:
-        return DefWindowProcW(grid, message, wParam, lParam);
     }
+    LRESULT result = 0;
+    if (controls::HandleCommonMessage(grid, message, wParam, lParam, result))
+        return result;
+    return DefWindowProcW(grid, message, wParam, lParam);
 }
 
 } // namespace

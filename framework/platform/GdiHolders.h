@@ -118,6 +118,27 @@ private:
     HDC dc_ = nullptr;
 };
 
+// A 32-bit top-down DIB section (B, G, R, A bytes, rows packed) for a DC (null: the screen's); null, with
+// *bits null, when GDI cannot make it. The caller owns the bitmap.
+inline HBITMAP CreateTopDownDib(HDC dc, int width, int height, void** bits)
+{
+    *bits = nullptr;
+    if (width <= 0 || height <= 0) return nullptr;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, bits, nullptr, 0);
+    if (bitmap && !*bits) {
+        ::DeleteObject(bitmap);
+        bitmap = nullptr;
+    }
+    return bitmap;
+}
+
 // A 32-bit top-down DIB section selected into its own memory DC: the pixels are B, G, R, A bytes,
 // rows packed, reachable through Bits().
 class DibCanvas {
@@ -125,15 +146,8 @@ public:
     DibCanvas(HDC compatibleWith, int width, int height) : dc_(compatibleWith)
     {
         if (width <= 0 || height <= 0 || !dc_) return;
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
         void* bits = nullptr;
-        bitmap_.Reset(::CreateDIBSection(dc_.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        bitmap_.Reset(CreateTopDownDib(dc_.Get(), width, height, &bits));
         if (!bitmap_) return;
         bits_ = static_cast<BYTE*>(bits);
         previous_ = ::SelectObject(dc_.Get(), bitmap_.Get());

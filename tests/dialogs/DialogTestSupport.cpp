@@ -9,6 +9,7 @@
 #include <gdiplus.h>
 
 #include "framework/dpi/UiMetrics.h"
+#include "framework/platform/GdiHolders.h"
 #include "framework/theme/ThemeDecision.h"
 #include "imaging/CurrentImage.h"
 
@@ -42,16 +43,11 @@ struct FindData {
 BOOL CALLBACK CollectTopLevel(HWND window, LPARAM param)
 {
     auto* data = reinterpret_cast<FindData*>(param);
-    if (GetWindowThreadProcessId(window, nullptr) == data->thread && ClassOf(window) == data->className)
+    if (GetWindowThreadProcessId(window, nullptr) == data->thread && WindowClass(window) == data->className)
         data->found.push_back(window);
     return TRUE;
 }
 
-BOOL CALLBACK CollectChildren(HWND window, LPARAM param)
-{
-    reinterpret_cast<std::vector<HWND>*>(param)->push_back(window);
-    return TRUE;
-}
 
 } // namespace
 
@@ -207,35 +203,12 @@ HWND ThreadWindow(const wchar_t* className)
     return found.empty() ? nullptr : found.front();
 }
 
-std::vector<HWND> Children(HWND parent)
-{
-    std::vector<HWND> children;
-    EnumChildWindows(parent, CollectChildren, reinterpret_cast<LPARAM>(&children));
-    return children;
-}
-
 HWND ChildWithId(HWND parent, int id, const wchar_t* className)
 {
-    for (HWND child : Children(parent))
-        if (GetDlgCtrlID(child) == id && (!className || ClassOf(child) == className))
+    for (HWND child : ChildWindows(parent))
+        if (GetDlgCtrlID(child) == id && (!className || WindowClass(child) == className))
             return child;
     return nullptr;
-}
-
-std::wstring TextOf(HWND window)
-{
-    const int length = GetWindowTextLengthW(window);
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    GetWindowTextW(window, text.data(), length + 1);
-    text.resize(static_cast<size_t>(length));
-    return text;
-}
-
-std::wstring ClassOf(HWND window)
-{
-    wchar_t name[128] = {};
-    GetClassNameW(window, name, 128);
-    return name;
 }
 
 RECT ClientRectOf(HWND window)
@@ -313,25 +286,14 @@ Capture CaptureFrom(HDC source, int x, int y, int width, int height)
     capture.width = width;
     capture.height = height;
     capture.pixels.resize(static_cast<size_t>(width) * height);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HDC memory = CreateCompatibleDC(source);
-    HGDIOBJ old = SelectObject(memory, dib);
-    BitBlt(memory, 0, 0, width, height, source, x, y, SRCCOPY);
+    DibCanvas canvas(source, width, height);
+    if (!canvas)
+        return Capture{};
+    BitBlt(canvas.Dc(), 0, 0, width, height, source, x, y, SRCCOPY);
     GdiFlush();
-    std::memcpy(capture.pixels.data(), bits, capture.pixels.size() * 4);
+    std::memcpy(capture.pixels.data(), canvas.Bits(), capture.pixels.size() * 4);
     for (uint32_t& p : capture.pixels)
         p &= 0x00FFFFFF;
-    SelectObject(memory, old);
-    DeleteDC(memory);
-    DeleteObject(dib);
     return capture;
 }
 

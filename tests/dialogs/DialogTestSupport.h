@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/LorvaProcess.h"
+
 namespace lorva::test {
 
 // A visible top-level window that owns the dialogs under test; it records the messages it is sent.
@@ -74,9 +76,6 @@ std::vector<HWND> ThreadWindows(const wchar_t* className);
 HWND ThreadWindow(const wchar_t* className);
 // A child with the given control id whose class is className (the first in creation order).
 HWND ChildWithId(HWND parent, int id, const wchar_t* className = nullptr);
-std::vector<HWND> Children(HWND parent);
-std::wstring TextOf(HWND window);
-std::wstring ClassOf(HWND window);
 RECT ClientRectOf(HWND window);
 // A child's rectangle in its parent's client coordinates.
 RECT ChildRect(HWND child);

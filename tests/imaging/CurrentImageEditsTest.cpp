@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Fixtures.h"
+#include "support/TempFolder.h"
 #include "imaging/CurrentImage.h"
 
 using namespace lorva;
@@ -73,21 +74,6 @@ std::vector<uint8_t> ReadFile(const std::wstring& path)
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Names of the files in a folder.
-std::vector<std::wstring> FilesIn(const std::wstring& folder)
-{
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW data{};
-    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return names;
-    do {
-        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            names.push_back(data.cFileName);
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-    return names;
-}
 
 class CurrentImageEditsTest : public ::testing::Test {
 protected:
@@ -395,17 +381,17 @@ TEST_F(CurrentImageEditsTest, AFailingSaveKeepsTheOldFileAndLeavesNoTemporary)
         CloseHandle(held);
     }
     EXPECT_EQ(ReadFile(target), old);
-    EXPECT_EQ(FilesIn(temp_.Dir()), std::vector<std::wstring>{L"held.png"});
+    EXPECT_EQ(test::FolderListing(temp_.Dir()), std::vector<std::wstring>{L"held.png"});
 
     EXPECT_FALSE(image.Save(temp_.Path(L"missing\\folder\\out.png"), 80));
-    EXPECT_EQ(FilesIn(temp_.Dir()), std::vector<std::wstring>{L"held.png"});
+    EXPECT_EQ(test::FolderListing(temp_.Dir()), std::vector<std::wstring>{L"held.png"});
     EXPECT_FALSE(image.Save(L"", 80));
 
     ASSERT_TRUE(image.Save(target, 80));
     EXPECT_EQ(ReadFile(target)[0], 0x89);
-    EXPECT_EQ(FilesIn(temp_.Dir()), std::vector<std::wstring>{L"held.png"});
+    EXPECT_EQ(test::FolderListing(temp_.Dir()), std::vector<std::wstring>{L"held.png"});
 
     CurrentImage empty;
     EXPECT_FALSE(empty.Save(temp_.Path(L"empty.png"), 80));
-    EXPECT_EQ(FilesIn(temp_.Dir()).size(), 1u);
+    EXPECT_EQ(test::FolderListing(temp_.Dir()).size(), 1u);
 }

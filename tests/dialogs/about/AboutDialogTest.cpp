@@ -23,9 +23,9 @@ HWND About()
 std::vector<std::wstring> StaticTexts(HWND dialog)
 {
     std::vector<std::wstring> texts;
-    for (HWND child : Children(dialog))
-        if (ClassOf(child) == L"Static")
-            texts.push_back(TextOf(child));
+    for (HWND child : ChildWindows(dialog))
+        if (WindowClass(child) == L"Static")
+            texts.push_back(WindowTitle(child));
     return texts;
 }
 
@@ -53,12 +53,12 @@ TEST_F(AboutDialogTest, LayoutTextsAndColoursAtScreenDpi)
         UiScript script;
         script.WaitForFocusIn(kDialogHostClass)
             .Then([&] {
-                title = TextOf(About());
+                title = WindowTitle(About());
                 client = ClientRectOf(About());
                 HWND button = ChildWithId(About(), IDOK, kModernButtonClass);
                 close = ChildRect(button);
-                closeText = TextOf(button);
-                closeClass = ClassOf(button);
+                closeText = WindowTitle(button);
+                closeClass = WindowClass(button);
                 texts = StaticTexts(About());
                 ownerDisabled = !IsWindowEnabled(owner_.Handle());
                 pixels = CaptureClient(About());

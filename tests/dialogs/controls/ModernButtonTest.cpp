@@ -40,7 +40,7 @@ TEST_F(ModernButtonTest, AClickIsAPressAndAReleaseInside)
 {
     HWND button = CreateModernButton(owner_.Handle(), 10, L"Press", 20, 20, 100, 30, false, 0);
     ASSERT_NE(button, nullptr);
-    EXPECT_EQ(ClassOf(button), kModernButtonClass);
+    EXPECT_EQ(WindowClass(button), kModernButtonClass);
     EXPECT_EQ(GetWindowLongPtrW(button, GWL_STYLE) & (WS_CHILD | WS_VISIBLE | WS_TABSTOP),
               static_cast<LONG_PTR>(WS_CHILD | WS_VISIBLE | WS_TABSTOP));
     struct Case {

@@ -130,7 +130,7 @@ TEST_F(DeleteDialogTest, ThePermanentQuestionKeepsItsEnglishPrefixInEveryLanguag
     std::wstring shown;
     UiScript script;
     script.WaitForFocusIn(kDialogHostClass)
-        .Then([&] { shown = TextOf(Children(Dialog()).front()); })
+        .Then([&] { shown = WindowTitle(ChildWindows(Dialog()).front()); })
         .Type(VK_ESCAPE);
     script.Start();
     bool flag = false;

@@ -101,7 +101,7 @@ TEST_F(EnhanceDialogTest, ABurstOfChangesGivesOnePreviewAfterItEnds)
             callsDuringBurst = recorder.calls.size();
         })
         .WaitFor([&] { return !recorder.calls.empty(); }, "the preview")
-        .Then([&] { label = TextOf(GetDlgItem(Dialog(), kFirstValueLabel)); })
+        .Then([&] { label = WindowTitle(GetDlgItem(Dialog(), kFirstValueLabel)); })
         .Then([] { PostKeyUp(FocusedWindow(), VK_RIGHT); })
         .Type(VK_RETURN);
     script.Start(15);
@@ -133,7 +133,7 @@ TEST_F(EnhanceDialogTest, ResetPreviewsZerosAtOnce)
             for (int id = kBrightnessSlider; id <= kSoftGlowSlider; ++id)
                 positions.push_back(Position(Dialog(), id));
             for (int id = kFirstValueLabel; id < kFirstValueLabel + 4; ++id)
-                labels.push_back(TextOf(GetDlgItem(Dialog(), id)));
+                labels.push_back(WindowTitle(GetDlgItem(Dialog(), id)));
         })
         .Type(VK_ESCAPE);
     script.Start();
@@ -168,7 +168,7 @@ TEST_F(EnhanceDialogTest, TheDialogStartsFromTheRecordAndLaysOutItsRows)
                 positions.push_back(SendMessageW(slider, TBM_GETPOS, 0, 0));
                 mins.push_back(SendMessageW(slider, TBM_GETRANGEMIN, 0, 0));
                 maxes.push_back(SendMessageW(slider, TBM_GETRANGEMAX, 0, 0));
-                labels.push_back(TextOf(GetDlgItem(Dialog(), kFirstValueLabel + row)));
+                labels.push_back(WindowTitle(GetDlgItem(Dialog(), kFirstValueLabel + row)));
             }
         })
         .Then([] { PostMessageW(Dialog(), WM_COMMAND, IDOK, 0); });

@@ -118,7 +118,7 @@ TEST_F(InputDialogTest, TheEditHasIdOneAndOkIsAButton)
         .Then([&] {
             edit = Edit();
             firstWithId = GetDlgItem(Dialog(), IDOK);
-            for (HWND child : Children(Dialog()))
+            for (HWND child : ChildWindows(Dialog()))
                 oks += GetDlgCtrlID(child) == IDOK;
         })
         .Then([] { PostClick(ChildWithId(Dialog(), IDOK, L"LorvaModernButton"), 5, 5); });

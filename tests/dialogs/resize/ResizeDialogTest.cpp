@@ -21,7 +21,7 @@ HWND Dialog()
 
 std::wstring Text(int id)
 {
-    return TextOf(GetDlgItem(Dialog(), id));
+    return WindowTitle(GetDlgItem(Dialog(), id));
 }
 
 class ResizeDialogTest : public ::testing::Test {

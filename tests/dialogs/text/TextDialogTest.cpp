@@ -53,7 +53,7 @@ TEST_F(TextDialogTest, CopyAllCopiesEveryTimeAndSaysSo)
     script.WaitForFocusIn(kDialogHostClass)
         .Then([&] {
             HWND edit = ChildWithId(Dialog(), IDOK, L"Edit");
-            editText = TextOf(edit);
+            editText = WindowTitle(edit);
             readOnly = (GetWindowLongPtrW(edit, GWL_STYLE) & ES_READONLY) != 0;
             CopyTextToClipboard(owner_.Handle(), L"something else");
         })
@@ -62,13 +62,13 @@ TEST_F(TextDialogTest, CopyAllCopiesEveryTimeAndSaysSo)
         .Type(VK_RETURN)
         .Then([&] {
             first = ClipboardText();
-            buttonAfterFirst = TextOf(ChildWithId(Dialog(), kCopyAllId));
+            buttonAfterFirst = WindowTitle(ChildWithId(Dialog(), kCopyAllId));
             CopyTextToClipboard(owner_.Handle(), L"changed meanwhile");
         })
         .Type(VK_SPACE)
         .Then([&] {
             second = ClipboardText();
-            buttonAfterSecond = TextOf(ChildWithId(Dialog(), kCopyAllId));
+            buttonAfterSecond = WindowTitle(ChildWithId(Dialog(), kCopyAllId));
             open = Dialog() != nullptr;
         })
         .Type(VK_TAB)   // Close
@@ -97,7 +97,7 @@ TEST_F(TextDialogTest, TheKeyboardLeavesTheTextAndEnterCloses)
             .Type(VK_TAB)
             .Type(VK_TAB)
             .Then([&] {
-                focusClass = ClassOf(FocusedWindow());
+                focusClass = WindowClass(FocusedWindow());
                 focusId = GetDlgCtrlID(FocusedWindow());
             })
             .Then([] { SetFocus(ChildWithId(Dialog(), IDOK, L"Edit")); })
@@ -130,7 +130,7 @@ TEST_F(TextDialogTest, AClipboardHeldElsewhereChangesNothing)
     script.WaitForFocusIn(kDialogHostClass)
         .Then([] { SetFocus(ChildWithId(Dialog(), kCopyAllId)); })
         .Type(VK_RETURN)
-        .Then([&] { button = TextOf(ChildWithId(Dialog(), kCopyAllId)); })
+        .Then([&] { button = WindowTitle(ChildWithId(Dialog(), kCopyAllId)); })
         .Type(VK_ESCAPE);
     script.Start();
     ShowTextDialog(owner_.Handle(), L"Text", L"new text");

@@ -29,20 +29,6 @@ bool WriteBytes(const std::wstring& path, const std::string& bytes)
     return static_cast<bool>(out);
 }
 
-std::vector<std::wstring> Files(const std::wstring& folder)
-{
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW data{};
-    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return names;
-    do {
-        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            names.push_back(data.cFileName);
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-    return names;
-}
 
 } // namespace
 
@@ -73,7 +59,7 @@ TEST(AtomicFileWrite, OnlyACompleteFileReplacesTheTarget)
         return WriteBytes(temporary, "half") && false;
     }));
     EXPECT_EQ(Read(target), "old bytes");
-    EXPECT_EQ(Files(folder.Path()), std::vector<std::wstring>{L"kept.bin"});
+    EXPECT_EQ(test::FolderListing(folder.Path()), std::vector<std::wstring>{L"kept.bin"});
     EXPECT_EQ(seen.substr(0, target.size()), target);
 
     // A writer that throws counts as a failure too.
@@ -81,11 +67,11 @@ TEST(AtomicFileWrite, OnlyACompleteFileReplacesTheTarget)
         WriteBytes(temporary, "x");
         throw std::bad_alloc();
     }));
-    EXPECT_EQ(Files(folder.Path()), std::vector<std::wstring>{L"kept.bin"});
+    EXPECT_EQ(test::FolderListing(folder.Path()), std::vector<std::wstring>{L"kept.bin"});
 
     EXPECT_TRUE(WriteFileAtomically(target, [](const std::wstring& temporary) { return WriteBytes(temporary, "new"); }));
     EXPECT_EQ(Read(target), "new");
-    EXPECT_EQ(Files(folder.Path()), std::vector<std::wstring>{L"kept.bin"});
+    EXPECT_EQ(test::FolderListing(folder.Path()), std::vector<std::wstring>{L"kept.bin"});
 
     // A new file is made the same way.
     const std::wstring fresh = folder.PathOf(L"fresh.bin");
@@ -103,10 +89,10 @@ TEST(AtomicFileWrite, AHeldOrUnreachableTargetFailsCleanly)
     EXPECT_FALSE(WriteFileAtomically(target, [](const std::wstring& temporary) { return WriteBytes(temporary, "new"); }));
     CloseHandle(held);
     EXPECT_EQ(Read(target), "old bytes");
-    EXPECT_EQ(Files(folder.Path()), std::vector<std::wstring>{L"held.bin"});
+    EXPECT_EQ(test::FolderListing(folder.Path()), std::vector<std::wstring>{L"held.bin"});
 
     EXPECT_FALSE(WriteFileAtomically(folder.PathOf(L"no\\such\\folder.bin"),
                                      [](const std::wstring& temporary) { return WriteBytes(temporary, "new"); }));
     EXPECT_FALSE(WriteFileAtomically(target, nullptr));
-    EXPECT_EQ(Files(folder.Path()), std::vector<std::wstring>{L"held.bin"});
+    EXPECT_EQ(test::FolderListing(folder.Path()), std::vector<std::wstring>{L"held.bin"});
 }

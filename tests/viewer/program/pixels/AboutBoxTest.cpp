@@ -21,19 +21,6 @@ namespace {
 
 constexpr const wchar_t* kDialogClass = L"LorvaDlgHost";
 
-BOOL CALLBACK CollectChild(HWND window, LPARAM list)
-{
-    reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
-    return TRUE;
-}
-
-std::vector<HWND> ChildrenOf(HWND parent)
-{
-    std::vector<HWND> children;
-    EnumChildWindows(parent, CollectChild, reinterpret_cast<LPARAM>(&children));
-    return children;
-}
-
 RECT RectInParent(HWND child)
 {
     RECT rect{};
@@ -155,7 +142,7 @@ TEST_F(AboutBoxTest, OneBoxOwnedByTheDisabledViewerAtScreenDpi)
 
         std::vector<std::wstring> statics;
         HWND close = nullptr;
-        for (HWND child : ChildrenOf(dialog)) {
+        for (HWND child : t::ChildWindows(dialog)) {
             if (t::WindowClass(child) == L"Static")
                 statics.push_back(t::WindowTitle(child));
             if (t::WindowClass(child) == L"LorvaModernButton")
@@ -197,7 +184,7 @@ TEST_F(AboutBoxTest, EscEnterAndCloseEachCloseItOnceAtScreenDpi)
     ASSERT_TRUE(Open());
     EXPECT_EQ(Dialogs().size(), 1u);
     HWND close = nullptr;
-    for (HWND child : ChildrenOf(Dialog()))
+    for (HWND child : t::ChildWindows(Dialog()))
         if (t::WindowClass(child) == L"LorvaModernButton")
             close = child;
     ASSERT_NE(close, nullptr);
