@@ -245,14 +245,18 @@ TEST_F(ThemeDialogTest, EscapeClosesTheFlyoutsOpenListFirst)
 {
     ThemeConfig config{1, 0};
     bool openAfterFirst = true, flyoutAfterFirst = false;
+    HWND focusBefore = nullptr, focusWhileOpen = nullptr;
     UiScript script;
     script.WaitFor([] { return ThemeFlyout() != nullptr && IsWindowVisible(ThemeFlyout()); }, "the theme flyout")
         .Then([&] {
-            HWND combo = Combo(ThemeFlyout());
-            PostClick(combo, 20, 10);  // opens the list without taking the focus
+            focusBefore = GetFocus();
+            PostClick(Combo(ThemeFlyout()), 20, 10);  // opens the list without taking the focus
         })
         .WaitFor([] { return SendMessageW(Combo(ThemeFlyout()), CB_GETDROPPEDSTATE, 0, 0) != 0; }, "the open list")
-        .Then([&] { PostKeyDown(owner_.Handle(), VK_ESCAPE); })
+        .Then([&] {
+            focusWhileOpen = GetFocus();
+            PostKeyDown(owner_.Handle(), VK_ESCAPE);
+        })
         .Then([&] {
             openAfterFirst = SendMessageW(Combo(ThemeFlyout()), CB_GETDROPPEDSTATE, 0, 0) != 0;
             flyoutAfterFirst = ThemeFlyout() != nullptr;
@@ -263,7 +267,8 @@ TEST_F(ThemeDialogTest, EscapeClosesTheFlyoutsOpenListFirst)
     EXPECT_FALSE(openAfterFirst);
     EXPECT_TRUE(flyoutAfterFirst);
     EXPECT_EQ(ThemeFlyout(), nullptr);
-    EXPECT_NE(GetFocus(), nullptr);
+    EXPECT_EQ(focusWhileOpen, focusBefore);
+    EXPECT_NE(focusBefore, nullptr);
     PumpUntil([&] { return script.Finished(); });
 }
 
