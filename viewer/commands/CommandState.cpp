@@ -59,7 +59,7 @@ CommandState ComputeCommandState(cmd::CommandId id, const CommandInputs& in)
 {
     if (id == cmd::AnnotateImage) {
         return State(in.hasImage && !in.multiFrame && !in.cropMode && !in.selectionInProgress &&
-                     !in.annotationSessionActive);
+                     in.annotationService && !in.annotationSessionActive);
     }
     const Derived d = Derive(in);
     if (in.screenTools) {

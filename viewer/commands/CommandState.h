@@ -63,6 +63,7 @@ struct CommandInputs {
     bool clipboardHasBitmap = false;  // CF_BITMAP or CF_DIB on offer
     bool infoPanelVisible = false;    // the information panel's window exists and is visible
     bool heifAvailable = false;       // the codec library is bound
+    bool annotationService = false;    // the annotation service is wired
     bool annotationSessionActive = false;
     bool selectionInProgress = false;  // a screen capture or a recording region is being selected
     std::optional<CommandState> screenTools;  // the screen tools' own answer for this id, if they gave one

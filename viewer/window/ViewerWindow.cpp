@@ -76,8 +76,14 @@ bool ViewerWindow::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
 
 bool ViewerWindow::RouteMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
-    // Later: the screen tools see WM_COMMAND 40054, WM_CLOSE, WM_HOTKEY and the hot-key retry timer
-    // first, then their registered messages and the tray icon message.
+    // The screen tools see their messages first.
+    if (message == WM_COMMAND && LOWORD(wParam) == cmd::AnnotateImage) {
+        AnnotateCurrentImage();
+        result = 0;
+        return true;
+    }
+    // Later: WM_CLOSE (standby), WM_HOTKEY and the hot-key retry timer, then the screen tools'
+    // registered messages and the tray icon message.
 
     switch (message) {
     case WM_CREATE:
@@ -210,13 +216,9 @@ bool ViewerWindow::OnCreate()
     menuBar_.Attach(hwnd);
     menuBar_.Enable(true);
     toolbar_.Create(hwnd);
-    const std::vector<int>& buttons = settings.toolbarButtons.empty() ? DefaultToolbarButtons() : settings.toolbarButtons;
-    toolbar_.SetButtons(buttons, settings.toolbarAlign);
-    toolbar_.SetAutoHide(settings.toolbarAutoHide);
-    toolbar_.SetDock(settings.toolbarDock == 1);
+    ApplyToolbarSettings();  // buttons, auto-hide, dock and visibility
     filmstripShown_ = settings.filmstripVisible;
     // Later: the thumbnail cache gets the window handle.
-    toolbar_.SetVisible(settings.toolbarVisible);
     UpdateToolbarDock();
     ApplyTheme();
     // Later: InitScreenTools.
@@ -275,7 +277,7 @@ void ViewerWindow::UpdateToolbarDock()
 void ViewerWindow::OnDestroy()
 {
     closing_ = true;
-    // Later: an open annotation session of the viewer is cancelled.
+    annotation_.CancelForDestroy();  // its result is dropped: the window is closing
     ocrNoticesAccepted_ = false;
     if (upperLayers_.clearOcrNotifyWindow != nullptr) {
         upperLayers_.clearOcrNotifyWindow(hwnd);

@@ -44,7 +44,9 @@ CommandState ViewerWindow::QueryCommandState(UINT id) const
     in.clipboardHasBitmap = IsClipboardFormatAvailable(CF_BITMAP) || IsClipboardFormatAvailable(CF_DIB);
     in.infoPanelVisible = InfoPanelVisible();
     in.heifAvailable = IsHeifAvailable();
-    in.annotationSessionActive = annotationSessionOpen_;
+    const AnnotationServiceTable* annotationService = annotation_.Service();
+    in.annotationService = annotationService != nullptr;
+    in.annotationSessionActive = annotationService != nullptr && annotationService->IsAnnotationSessionActive() != 0;
     in.selectionInProgress = selectionInProgress_;
     if (id != cmd::AnnotateImage) {
         CommandState screenTools;

@@ -19,6 +19,7 @@ CommandInputs Still()
     in.index = 1;
     in.currentPath = L"C:\\pictures\\b.png";
     in.currentPathExists = true;
+    in.annotationService = true;
     return in;
 }
 
@@ -291,22 +292,34 @@ TEST(CommandState, PlaybackCommandsNeedFramesAPictureAndNoCropMode)
     EXPECT_EQ(Letters(cmd::PreviousFrame, snapshots), "-eee--");
 }
 
-TEST(CommandState, AnnotateNeedsAStillPictureAndNoSessionOrSelection)
+TEST(CommandState, AnnotateImageNeedsAStillAnIdleServiceAndNoCropOrSelection)
 {
-    CommandInputs in = Still();
-    EXPECT_TRUE(ComputeCommandState(cmd::AnnotateImage, in).enabled);
-    CommandInputs frames = in;
-    frames.multiFrame = true;
-    CommandInputs session = in;
-    session.annotationSessionActive = true;
-    CommandInputs selecting = in;
-    selecting.selectionInProgress = true;
-    for (const CommandInputs& blocked : {frames, session, selecting, Cropping(), CommandInputs{}}) {
-        EXPECT_EQ(ComputeCommandState(cmd::AnnotateImage, blocked), (CommandState{false, false}));
+    CommandInputs still = Still();
+    still.annotationService = true;
+    struct Row {
+        const char* what;
+        void (*change)(CommandInputs&);
+        bool enabled;
+    };
+    const Row rows[] = {
+        {"a still", [](CommandInputs&) {}, true},
+        {"no image", [](CommandInputs& in) { in.hasImage = false; }, false},
+        {"several frames", [](CommandInputs& in) { in.multiFrame = true; }, false},
+        {"crop mode", [](CommandInputs& in) { in.cropMode = true; }, false},
+        {"a capture in progress", [](CommandInputs& in) { in.selectionInProgress = true; }, false},
+        {"a session already open", [](CommandInputs& in) { in.annotationSessionActive = true; }, false},
+        {"no annotation service", [](CommandInputs& in) { in.annotationService = false; }, false},
+        {"an empty folder list", [](CommandInputs& in) { in.count = 0; }, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        CommandInputs in = still;
+        row.change(in);
+        EXPECT_EQ(ComputeCommandState(cmd::AnnotateImage, in), (CommandState{row.enabled, false}));
     }
     // Annotate is answered before the screen tools are asked.
-    in.screenTools = CommandState{false, true};
-    EXPECT_EQ(ComputeCommandState(cmd::AnnotateImage, in), (CommandState{true, false}));
+    still.screenTools = CommandState{false, true};
+    EXPECT_EQ(ComputeCommandState(cmd::AnnotateImage, still), (CommandState{true, false}));
 }
 
 TEST(CommandState, TheScreenToolsAnswerForTheirOwnIds)
