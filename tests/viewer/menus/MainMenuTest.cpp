@@ -228,12 +228,18 @@ TEST_F(MainMenuTest, OpeningAPopupGreysAndChecksItsItemsByTheCommandState)
     EXPECT_EQ(t::DescribeMenu(view, true)[2], L"40023 Loop Folder");
 
     // The recent-files, theme and language submenus keep their own marks; a null popup is ignored.
+    host_.recent = {L"C:\\x\\a.png"};
+    menu_.BuildRecentFiles();
+    FillLanguageMenu(menu_.LanguageMenu(), {{L"de-DE.ini", L"Deutsch"}, {L"en.ini", L"English"}}, L"en.ini");
+    host_.states[cmd::RecentFileFirst] = {false, true};
+    host_.states[cmd::LanguageFirst + 1] = {false, false};
     host_.queries = 0;
     menu_.OnInitMenuPopup(menu_.RecentFilesMenu());
     menu_.OnInitMenuPopup(menu_.LanguageMenu());
     menu_.OnInitMenuPopup(nullptr);
     EXPECT_EQ(host_.queries, 0);
-    EXPECT_NE(t::MenuItemState(menu_.RecentFilesMenu(), 0) & MFS_GRAYED, 0u);
+    EXPECT_EQ(t::DescribeMenu(menu_.RecentFilesMenu(), true)[0], L"40100 a.png");
+    EXPECT_EQ(t::DescribeMenu(menu_.LanguageMenu(), true)[1], L"40201 English (en.ini) [check]");
 }
 
 TEST_F(MainMenuTest, RecentFilesOnlyWhileTheSettingIsOn)
