@@ -18,6 +18,8 @@ const Sample kSamples[] = {
     {"quad.ppm", L"ppm", true},   {"quad.hdr", L"hdr", false},  {"quad.exr", L"exr", true},
     {"quad.webp", L"webp", true}, {"quad.jp2", L"jp2", true},   {"grey16.j2k", L"j2k", true},
     {"alpha.heic", nullptr, true}, {"quad.avif", nullptr, true},
+    // Coded in rows that several threads decode at once, and in tiles decoded side by side.
+    {"photo8.heic", nullptr, true}, {"grid.heic", nullptr, true},
 };
 
 IWICBitmap* Load(const Sample& s, const std::vector<uint8_t>& bytes)
