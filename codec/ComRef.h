@@ -8,6 +8,8 @@ template <class T>
 class ComRef {
 public:
     ComRef() = default;
+    // Takes over a reference the caller owns (null allowed).
+    explicit ComRef(T* adopt) : ptr_(adopt) {}
     ComRef(const ComRef&) = delete;
     ComRef& operator=(const ComRef&) = delete;
     ~ComRef() { Reset(); }

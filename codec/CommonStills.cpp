@@ -4,8 +4,6 @@
 
 #include <cstring>
 
-#include "codec/FileBuffer.h"
-
 namespace ImgCodec {
 
 IWICBitmap* LoadCommonStillFromMemory(const uint8_t* data, size_t size, IWICImagingFactory* factory)
@@ -30,15 +28,6 @@ IWICBitmap* LoadCommonStillFromMemory(const uint8_t* data, size_t size, IWICImag
         return DecodeBmpStill(data, size, factory);
     }
     return nullptr;
-}
-
-IWICBitmap* LoadCommonStillFromFile(const wchar_t* path, IWICImagingFactory* factory)
-{
-    if (!path || !*path || !factory) {
-        return nullptr;
-    }
-    const std::vector<uint8_t> bytes = ReadFileToBuffer(path);
-    return LoadCommonStillFromMemory(bytes.data(), bytes.size(), factory);
 }
 
 }  // namespace ImgCodec

@@ -1,5 +1,4 @@
 // DirectDraw Surface stills through the library's own DDS reader.
-#include "codec/FileBuffer.h"
 #include "codec/StillDecoders.h"
 #include "codec/WicBitmaps.h"
 #include "codec/parsers/DdsFile.h"
@@ -16,15 +15,6 @@ IWICBitmap* LoadDdsFromMemory(const uint8_t* data, size_t size, IWICImagingFacto
         return nullptr;
     }
     return CreateBitmapFromBgra(picture.width, picture.height, picture.bgra.data(), factory);
-}
-
-IWICBitmap* LoadDdsFromFile(const wchar_t* path, IWICImagingFactory* factory)
-{
-    if (!path || !*path || !factory) {
-        return nullptr;
-    }
-    const std::vector<uint8_t> bytes = ReadFileToBuffer(path);
-    return LoadDdsFromMemory(bytes.data(), bytes.size(), factory);
 }
 
 }  // namespace ImgCodec

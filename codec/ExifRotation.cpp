@@ -1,5 +1,4 @@
 // Turning a decoded picture upright for the EXIF orientations 2 to 8.
-#include "codec/ComRef.h"
 #include "codec/StillDecoders.h"
 #include "codec/WicBitmaps.h"
 
@@ -18,19 +17,14 @@ IWICBitmap* ApplyExifOrientationWic(IWICBitmap* source, int orientation, IWICIma
     }
     const bool swaps = orientation >= 5;
     const UINT outW = swaps ? h : w, outH = swaps ? w : h;
-    ComRef<IWICBitmap> turned;
-    turned.Attach(CreateEmptyBitmap(outW, outH, GUID_WICPixelFormat32bppBGRA, factory));
-    if (!turned) {
-        return source;
-    }
+    NewBitmap turned(outW, outH, GUID_WICPixelFormat32bppBGRA, factory);
     {
         PackedLock from(source, WICBitmapLockRead);
-        PackedLock to(turned.Get(), WICBitmapLockWrite);
-        if (!from.Data() || !to.Data()) {
+        if (!from.Data() || !turned.Pixels()) {
             return source;
         }
         const uint32_t* src = reinterpret_cast<const uint32_t*>(from.Data());
-        uint32_t* dst = reinterpret_cast<uint32_t*>(to.Data());
+        uint32_t* dst = reinterpret_cast<uint32_t*>(turned.Pixels());
         for (UINT y = 0; y < h; ++y) {
             for (UINT x = 0; x < w; ++x) {
                 UINT tx = x, ty = y;
@@ -47,8 +41,9 @@ IWICBitmap* ApplyExifOrientationWic(IWICBitmap* source, int orientation, IWICIma
             }
         }
     }
+    IWICBitmap* result = turned.Finish();
     source->Release();
-    return turned.Detach();
+    return result;
 }
 
 }  // namespace ImgCodec

@@ -43,31 +43,29 @@ IWICBitmap* LoadStillFromMemory(const uint8_t* data, uint32_t size, ImgFormat fo
     }
 }
 
+// JPEG 2000 streams the file; every other still decoder reads the whole file first.
 IWICBitmap* LoadStillFromFile(const wchar_t* path, IWICImagingFactory* factory)
 {
-    switch (GetImageFormatFromPath(path)) {
+    const ImgFormat format = GetImageFormatFromPath(path);
+    switch (format) {
+    case kFormatJpeg2000:
+        return LoadJp2FromFile(path, factory);
     case kFormatBmp:
     case kFormatJpeg:
     case kFormatGif:
     case kFormatPng:
     case kFormatQoi:
-        return LoadCommonStillFromFile(path, factory);
     case kFormatPsd:
     case kFormatTga:
     case kFormatHdrPnm:
-        return LoadStbFromFile(path, factory);
-    case kFormatWebp: {
+    case kFormatWebp:
+    case kFormatExr:
+    case kFormatDds: {
         const std::vector<uint8_t> bytes = ReadFileToBuffer(path);
-        return bytes.empty() ? nullptr : LoadWebpFromMemory(bytes.data(), bytes.size(), factory);
+        return bytes.empty() ? nullptr
+                             : LoadStillFromMemory(bytes.data(), static_cast<uint32_t>(bytes.size()), format, path,
+                                                   factory);
     }
-    case kFormatExr: {
-        const std::vector<uint8_t> bytes = ReadFileToBuffer(path);
-        return bytes.empty() ? nullptr : LoadExrFromMemory(bytes.data(), bytes.size(), factory);
-    }
-    case kFormatDds:
-        return LoadDdsFromFile(path, factory);
-    case kFormatJpeg2000:
-        return LoadJp2FromFile(path, factory);
     default:
         return nullptr;
     }

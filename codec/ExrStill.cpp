@@ -17,7 +17,6 @@
 
 #include <cstdlib>
 
-#include "codec/ComRef.h"
 #include "codec/StillDecoders.h"
 #include "codec/WicBitmaps.h"
 
@@ -44,14 +43,10 @@ IWICBitmap* LoadExrFromMemory(const uint8_t* data, size_t size, IWICImagingFacto
         std::free(rgba);
         return nullptr;
     }
-    ComRef<IWICBitmap> bitmap;
+    IWICBitmap* result = nullptr;
     if (width > 0 && height > 0) {
-        bitmap.Attach(CreateEmptyBitmap(width, height, GUID_WICPixelFormat32bppBGRA, factory));
-    }
-    if (bitmap) {
-        PackedLock lock(bitmap.Get(), WICBitmapLockRead | WICBitmapLockWrite);
-        if (lock.Data()) {
-            uint8_t* out = lock.Data();
+        NewBitmap bitmap(width, height, GUID_WICPixelFormat32bppBGRA, factory);
+        if (uint8_t* out = bitmap.Pixels()) {
             const size_t pixels = static_cast<size_t>(width) * height;
             for (size_t i = 0; i < pixels; ++i) {
                 out[i * 4 + 0] = ExrChannelToByte(rgba[i * 4 + 2]);
@@ -59,12 +54,11 @@ IWICBitmap* LoadExrFromMemory(const uint8_t* data, size_t size, IWICImagingFacto
                 out[i * 4 + 2] = ExrChannelToByte(rgba[i * 4 + 0]);
                 out[i * 4 + 3] = ExrChannelToByte(rgba[i * 4 + 3]);
             }
-        } else {
-            bitmap.Reset();
+            result = bitmap.Finish();
         }
     }
     std::free(rgba);
-    return bitmap.Detach();
+    return result;
 }
 
 }  // namespace ImgCodec

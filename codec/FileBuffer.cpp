@@ -1,42 +1,24 @@
 #include "codec/FileBuffer.h"
 
-#include <windows.h>
+#include "codec/FileHandle.h"
 
 namespace ImgCodec {
-
-namespace {
-struct FileHandle {
-    HANDLE h;
-    ~FileHandle()
-    {
-        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-    }
-};
-}  // namespace
 
 std::vector<uint8_t> ReadFileToBuffer(const wchar_t* path)
 {
     std::vector<uint8_t> bytes;
-    if (!path || !*path) {
-        return bytes;
-    }
-    FileHandle file{CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                nullptr)};
-    if (file.h == INVALID_HANDLE_VALUE) {
-        return bytes;
-    }
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.h, &size) || size.QuadPart < 0 || size.QuadPart >= 0xFFFFFFFFll) {
+    const FileHandle file = FileHandle::OpenForReading(path, FILE_SHARE_READ, FILE_ATTRIBUTE_NORMAL);
+    uint64_t size = 0;
+    if (!file || !file.Size(&size) || size >= 0xFFFFFFFFull) {
         return bytes;
     }
     try {
-        bytes.resize(static_cast<size_t>(size.QuadPart));
+        bytes.resize(static_cast<size_t>(size));
     } catch (...) {
         return {};
     }
     DWORD read = 0;
-    if (!bytes.empty() &&
-        (!ReadFile(file.h, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) || read != bytes.size())) {
+    if (!bytes.empty() && (!file.Read(bytes.data(), static_cast<DWORD>(bytes.size()), &read) || read != bytes.size())) {
         return {};
     }
     return bytes;

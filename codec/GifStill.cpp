@@ -5,7 +5,6 @@
 #include <cstring>
 #include <vector>
 
-#include "codec/ComRef.h"
 #include "codec/StillDecoders.h"
 #include "codec/WicBitmaps.h"
 

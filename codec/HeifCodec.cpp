@@ -1,6 +1,5 @@
 #include "codec/HeifCodec.h"
 
-#include "codec/ComRef.h"
 #include "codec/StillDecoders.h"
 #include "codec/WicBitmaps.h"
 
@@ -16,24 +15,23 @@ struct DecodedImage {
     }
 };
 
-// Copies R,G,B,A rows into the packed B,G,R,A bitmap.
-bool CopyRgbaPlaneToBitmap(IWICBitmap* bitmap, const uint8_t* plane, int planeStride, UINT width, UINT height)
+// A new packed B,G,R,A bitmap of the R,G,B,A plane's rows; null on failure.
+IWICBitmap* CopyRgbaPlaneToBitmap(const uint8_t* plane, int planeStride, UINT width, UINT height,
+                                  IWICImagingFactory* factory)
 {
-    PackedLock lock(bitmap, WICBitmapLockRead | WICBitmapLockWrite);
     const uint64_t stride = static_cast<uint64_t>(width) * 4;
-    if (!lock.Data() || !plane || planeStride < 0 || static_cast<uint64_t>(planeStride) < stride) {
-        return false;
+    if (!plane || planeStride < 0 || static_cast<uint64_t>(planeStride) < stride) {
+        return nullptr;
     }
-    uint8_t* dst = lock.Data();
+    NewBitmap bitmap(width, height, GUID_WICPixelFormat32bppBGRA, factory);
+    uint8_t* dst = bitmap.Pixels();
+    if (!dst) {
+        return nullptr;
+    }
     for (UINT y = 0; y < height; ++y, dst += stride, plane += planeStride) {
-        for (UINT x = 0; x < width; ++x) {
-            dst[x * 4 + 0] = plane[x * 4 + 2];
-            dst[x * 4 + 1] = plane[x * 4 + 1];
-            dst[x * 4 + 2] = plane[x * 4 + 0];
-            dst[x * 4 + 3] = plane[x * 4 + 3];
-        }
+        CopyRgbaAsBgra(dst, plane, width);
     }
-    return true;
+    return bitmap.Finish();
 }
 
 }  // namespace
@@ -85,12 +83,7 @@ IWICBitmap* CLibHeifCodec::DecodeToBitmap(IWICImagingFactory* factory)
     if (width <= 0 || height <= 0 || !plane) {
         return nullptr;
     }
-    ComRef<IWICBitmap> bitmap;
-    bitmap.Attach(CreateEmptyBitmap(width, height, GUID_WICPixelFormat32bppBGRA, factory));
-    if (!bitmap || !CopyRgbaPlaneToBitmap(bitmap.Get(), plane, planeStride, width, height)) {
-        return nullptr;
-    }
-    return bitmap.Detach();
+    return CopyRgbaPlaneToBitmap(plane, planeStride, width, height, factory);
 }
 
 IWICBitmap* LoadHeifFromMemory(const uint8_t* data, size_t size, IWICImagingFactory* factory)

@@ -1,10 +1,10 @@
 // JPEG 2000 stills (JP2 files and J2K codestreams) through openjpeg, from a file or from memory.
 #include <openjpeg.h>
 
-#include <cstdio>
 #include <cstring>
+#include <memory>
 
-#include "codec/ComRef.h"
+#include "codec/FileHandle.h"
 #include "codec/StillDecoders.h"
 #include "codec/WicBitmaps.h"
 #include "codec/parsers/Jp2Pixels.h"
@@ -62,23 +62,27 @@ void MemoryFree(void* user)
 
 OPJ_SIZE_T FileRead(void* buffer, OPJ_SIZE_T count, void* user)
 {
-    const size_t n = std::fread(buffer, 1, count, static_cast<FILE*>(user));
-    return n ? n : static_cast<OPJ_SIZE_T>(-1);
+    const DWORD want = count < 0x80000000u ? static_cast<DWORD>(count) : 0x80000000u;
+    DWORD got = 0;
+    if (!static_cast<FileHandle*>(user)->Read(buffer, want, &got) || got == 0) {
+        return static_cast<OPJ_SIZE_T>(-1);
+    }
+    return got;
 }
 
 OPJ_OFF_T FileSkip(OPJ_OFF_T count, void* user)
 {
-    return _fseeki64(static_cast<FILE*>(user), count, SEEK_CUR) == 0 ? count : -1;
+    return static_cast<FileHandle*>(user)->Seek(count, FILE_CURRENT) ? count : -1;
 }
 
 OPJ_BOOL FileSeek(OPJ_OFF_T position, void* user)
 {
-    return _fseeki64(static_cast<FILE*>(user), position, SEEK_SET) == 0 ? OPJ_TRUE : OPJ_FALSE;
+    return static_cast<FileHandle*>(user)->Seek(position, FILE_BEGIN) ? OPJ_TRUE : OPJ_FALSE;
 }
 
 void FileClose(void* user)
 {
-    std::fclose(static_cast<FILE*>(user));
+    delete static_cast<FileHandle*>(user);
 }
 
 void Quiet(const char*, void*) {}
@@ -147,20 +151,14 @@ IWICBitmap* Jp2DecodeToBitmap(Jp2Objects& jp2, IWICImagingFactory* factory)
         }
         planes.planes[i] = c.data;
     }
-    ComRef<IWICBitmap> bitmap;
-    bitmap.Attach(CreateEmptyBitmap(width, height, GUID_WICPixelFormat32bppBGRA, factory));
-    if (!bitmap) {
+    NewBitmap bitmap(width, height, GUID_WICPixelFormat32bppBGRA, factory);
+    if (!bitmap.Pixels()) {
         return nullptr;
     }
-    {
-        PackedLock lock(bitmap.Get(), WICBitmapLockRead | WICBitmapLockWrite);
-        if (!lock.Data()) {
-            return nullptr;
-        }
-        Jp2ComponentsToPixels(planes, lock.Data());
-    }
+    Jp2ComponentsToPixels(planes, bitmap.Pixels());
+    IWICBitmap* result = bitmap.Finish();
     opj_end_decompress(jp2.codec, jp2.stream);
-    return bitmap.Detach();
+    return result;
 }
 
 }  // namespace
@@ -197,20 +195,19 @@ IWICBitmap* LoadJp2FromFile(const wchar_t* path, IWICImagingFactory* factory)
     if (!jp2.codec) {
         return nullptr;
     }
-    FILE* file = nullptr;
-    if (_wfopen_s(&file, path, L"rb") != 0 || !file) {
+    // Others may read and write the file meanwhile, as with the run-time's own open for reading.
+    std::unique_ptr<FileHandle> file(new FileHandle(
+        FileHandle::OpenForReading(path, FILE_SHARE_READ | FILE_SHARE_WRITE, FILE_ATTRIBUTE_NORMAL)));
+    uint64_t length = 0;
+    if (!*file || !file->Size(&length)) {
         return nullptr;
     }
     jp2.stream = opj_stream_create(kChunk, OPJ_TRUE);
     if (!jp2.stream) {
-        std::fclose(file);
         return nullptr;
     }
-    int64_t length = -1;
-    if (_fseeki64(file, 0, SEEK_END) == 0) length = _ftelli64(file);
-    _fseeki64(file, 0, SEEK_SET);
-    opj_stream_set_user_data(jp2.stream, file, FileClose);
-    opj_stream_set_user_data_length(jp2.stream, length > 0 ? static_cast<OPJ_UINT64>(length) : 0);
+    opj_stream_set_user_data(jp2.stream, file.release(), FileClose);
+    opj_stream_set_user_data_length(jp2.stream, length);
     opj_stream_set_read_function(jp2.stream, FileRead);
     opj_stream_set_skip_function(jp2.stream, FileSkip);
     opj_stream_set_seek_function(jp2.stream, FileSeek);

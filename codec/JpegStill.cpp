@@ -2,7 +2,6 @@
 // upright by the EXIF orientation. Four-component (CMYK/YCCK) files are refused.
 #include <turbojpeg.h>
 
-#include "codec/ComRef.h"
 #include "codec/StillDecoders.h"
 #include "codec/WicBitmaps.h"
 #include "codec/parsers/JpegMarkers.h"
@@ -38,23 +37,13 @@ IWICBitmap* DecodeJpegStill(const uint8_t* data, size_t size, IWICImagingFactory
         static_cast<uint32_t>(height) > kMaxStillSide || colorspace == TJCS_CMYK || colorspace == TJCS_YCCK) {
         return nullptr;
     }
-    ComRef<IWICBitmap> bitmap;
-    bitmap.Attach(CreateEmptyBitmap(width, height, GUID_WICPixelFormat32bppBGRA, factory));
-    if (!bitmap) {
+    NewBitmap bitmap(width, height, GUID_WICPixelFormat32bppBGRA, factory);
+    // Any error, also a recoverable one such as a truncated stream, fails the decode.
+    if (!bitmap.Pixels() || tjDecompress2(jpeg.handle, data, static_cast<unsigned long>(size), bitmap.Pixels(), width,
+                                          width * 4, height, TJPF_BGRA, 0) != 0) {
         return nullptr;
     }
-    {
-        PackedLock lock(bitmap.Get(), WICBitmapLockRead | WICBitmapLockWrite);
-        if (!lock.Data()) {
-            return nullptr;
-        }
-        // Any error, also a recoverable one such as a truncated stream, fails the decode.
-        if (tjDecompress2(jpeg.handle, data, static_cast<unsigned long>(size), lock.Data(), width, width * 4, height,
-                          TJPF_BGRA, 0) != 0) {
-            return nullptr;
-        }
-    }
-    return ApplyExifOrientationWic(bitmap.Detach(), orientation, factory);
+    return ApplyExifOrientationWic(bitmap.Finish(), orientation, factory);
 }
 
 }  // namespace ImgCodec

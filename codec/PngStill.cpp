@@ -1,7 +1,6 @@
 // PNG stills (the default image; APNG frames are the animation decoder's) through libspng.
 #include <spng.h>
 
-#include "codec/ComRef.h"
 #include "codec/StillDecoders.h"
 #include "codec/WicBitmaps.h"
 
@@ -39,24 +38,12 @@ IWICBitmap* DecodePngStill(const uint8_t* data, size_t size, IWICImagingFactory*
         bytes != static_cast<size_t>(ihdr.width) * ihdr.height * 4) {
         return nullptr;
     }
-    ComRef<IWICBitmap> bitmap;
-    bitmap.Attach(CreateEmptyBitmap(ihdr.width, ihdr.height, GUID_WICPixelFormat32bppBGRA, factory));
-    if (!bitmap) {
+    NewBitmap bitmap(ihdr.width, ihdr.height, GUID_WICPixelFormat32bppBGRA, factory);
+    if (!bitmap.Pixels() || spng_decode_image(png.ctx, bitmap.Pixels(), bytes, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) != 0) {
         return nullptr;
     }
-    {
-        PackedLock lock(bitmap.Get(), WICBitmapLockRead | WICBitmapLockWrite);
-        if (!lock.Data() || spng_decode_image(png.ctx, lock.Data(), bytes, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) != 0) {
-            return nullptr;
-        }
-        uint8_t* p = lock.Data();
-        for (size_t i = 0; i < bytes; i += 4) {
-            const uint8_t r = p[i];
-            p[i] = p[i + 2];
-            p[i + 2] = r;
-        }
-    }
-    return bitmap.Detach();
+    CopyRgbaAsBgra(bitmap.Pixels(), bitmap.Pixels(), bytes / 4);
+    return bitmap.Finish();
 }
 
 }  // namespace ImgCodec

@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 
-#include "codec/ComRef.h"
 #include "codec/StillDecoders.h"
 #include "codec/WicBitmaps.h"
 
@@ -26,27 +25,16 @@ IWICBitmap* DecodeQoiStill(const uint8_t* data, size_t size, IWICImagingFactory*
     if (!rgba) {
         return nullptr;
     }
-    ComRef<IWICBitmap> bitmap;
+    IWICBitmap* result = nullptr;
     if (desc.width == width && desc.height == height) {
-        bitmap.Attach(CreateEmptyBitmap(width, height, GUID_WICPixelFormat32bppBGRA, factory));
-    }
-    if (bitmap) {
-        PackedLock lock(bitmap.Get(), WICBitmapLockRead | WICBitmapLockWrite);
-        if (lock.Data()) {
-            const size_t bytes = static_cast<size_t>(width) * height * 4;
-            uint8_t* out = lock.Data();
-            for (size_t i = 0; i < bytes; i += 4) {
-                out[i] = rgba[i + 2];
-                out[i + 1] = rgba[i + 1];
-                out[i + 2] = rgba[i];
-                out[i + 3] = rgba[i + 3];
-            }
-        } else {
-            bitmap.Reset();
+        NewBitmap bitmap(width, height, GUID_WICPixelFormat32bppBGRA, factory);
+        if (bitmap.Pixels()) {
+            CopyRgbaAsBgra(bitmap.Pixels(), rgba, static_cast<size_t>(width) * height);
+            result = bitmap.Finish();
         }
     }
     std::free(rgba);
-    return bitmap.Detach();
+    return result;
 }
 
 }  // namespace ImgCodec

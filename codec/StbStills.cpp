@@ -1,28 +1,58 @@
-// PSD, TGA, Radiance HDR and PNM through stb_image (built with only these four loaders), as
-// 32bppRGBA bitmaps. HDR pixels go through stb's own conversion to 8 bits.
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PSD
-#define STBI_ONLY_TGA
-#define STBI_ONLY_HDR
-#define STBI_ONLY_PNM
-#define STBI_WINDOWS_UTF8
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb_image.h>
-#pragma GCC diagnostic pop
-
-#include <string>
-
+// PSD, TGA, Radiance HDR and PNM through stb_image, as 32bppRGBA bitmaps. HDR pixels go through
+// stb's own conversion to 8 bits.
+#include "codec/StbImage.h"
 #include "codec/StillDecoders.h"
 #include "codec/WicBitmaps.h"
 
 namespace ImgCodec {
 
-static IWICBitmap* RgbaToBitmap(stbi_uc* rgba, int width, int height, IWICImagingFactory* factory)
+namespace {
+
+// False when the bytes are an uncompressed true-colour or grey TGA whose pixel rows run past the
+// end: stb's TGA loader would leave the missing rows unwritten (whatever the heap held) and report
+// success. PSD, HDR and PNM signatures never pass for such a header (their second byte is no
+// colour-map type of 0), and indexed, run-length encoded and 15/16-bit colour TGAs are read pixel
+// by pixel, with zeros past the end.
+bool TgaPixelDataIsComplete(const uint8_t* data, size_t size)
 {
+    if (size < 18) {
+        return true;  // left to the loader
+    }
+    const uint32_t idLength = data[0], colorMapType = data[1], imageType = data[2], bits = data[16];
+    if (colorMapType != 0 || (imageType != 2 && imageType != 3)) {
+        return true;
+    }
+    uint32_t bytesPerPixel = 0;
+    switch (bits) {
+    case 8: bytesPerPixel = 1; break;
+    case 16: bytesPerPixel = imageType == 3 ? 2 : 0; break;
+    case 24: bytesPerPixel = 3; break;
+    case 32: bytesPerPixel = 4; break;
+    }
+    if (bytesPerPixel == 0) {
+        return true;
+    }
+    const uint64_t width = data[12] | (data[13] << 8), height = data[14] | (data[15] << 8);
+    return 18 + idLength + width * height * bytesPerPixel <= size;
+}
+
+}  // namespace
+
+IWICBitmap* LoadStbFromMemory(const uint8_t* data, int32_t size, IWICImagingFactory* factory)
+{
+    if (!data || size <= 0 || !factory) {
+        return nullptr;
+    }
+    // stb_image also holds the BMP loader of the common stills; no PSD, TGA, HDR or PNM file begins
+    // with a BMP's signature, so such bytes are not this loader's.
+    if (size >= 2 && data[0] == 'B' && data[1] == 'M') {
+        return nullptr;
+    }
+    if (!TgaPixelDataIsComplete(data, static_cast<size_t>(size))) {
+        return nullptr;
+    }
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* rgba = stbi_load_from_memory(data, size, &width, &height, &channels, 4);
     if (!rgba) {
         return nullptr;
     }
@@ -30,34 +60,6 @@ static IWICBitmap* RgbaToBitmap(stbi_uc* rgba, int width, int height, IWICImagin
         (width > 0 && height > 0) ? CreateBitmapFromRgba(width, height, rgba, factory) : nullptr;
     stbi_image_free(rgba);
     return bitmap;
-}
-
-IWICBitmap* LoadStbFromMemory(const uint8_t* data, int32_t size, IWICImagingFactory* factory)
-{
-    if (!data || size <= 0 || !factory) {
-        return nullptr;
-    }
-    int width = 0, height = 0, channels = 0;
-    stbi_uc* rgba = stbi_load_from_memory(data, size, &width, &height, &channels, 4);
-    return RgbaToBitmap(rgba, width, height, factory);
-}
-
-IWICBitmap* LoadStbFromFile(const wchar_t* path, IWICImagingFactory* factory)
-{
-    if (!path || !*path || !factory) {
-        return nullptr;
-    }
-    const int length = WideCharToMultiByte(CP_UTF8, 0, path, -1, nullptr, 0, nullptr, nullptr);
-    if (length <= 0) {
-        return nullptr;
-    }
-    std::string utf8(static_cast<size_t>(length), '\0');
-    if (WideCharToMultiByte(CP_UTF8, 0, path, -1, utf8.data(), length, nullptr, nullptr) != length) {
-        return nullptr;
-    }
-    int width = 0, height = 0, channels = 0;
-    stbi_uc* rgba = stbi_load(utf8.c_str(), &width, &height, &channels, 4);
-    return RgbaToBitmap(rgba, width, height, factory);
 }
 
 }  // namespace ImgCodec

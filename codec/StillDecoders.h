@@ -14,7 +14,6 @@ constexpr uint32_t kMaxStillSide = 0x8000;
 
 // BMP, JPEG, GIF (first frame), PNG and QOI, chosen by the bytes' signature; 32bppBGRA.
 IWICBitmap* LoadCommonStillFromMemory(const uint8_t* data, size_t size, IWICImagingFactory* factory);
-IWICBitmap* LoadCommonStillFromFile(const wchar_t* path, IWICImagingFactory* factory);
 
 // The individual decoders behind LoadCommonStillFromMemory (bytes already sniffed).
 IWICBitmap* DecodeJpegStill(const uint8_t* data, size_t size, IWICImagingFactory* factory);
@@ -29,7 +28,6 @@ IWICBitmap* ApplyExifOrientationWic(IWICBitmap* source, int orientation, IWICIma
 
 // PSD, TGA, Radiance HDR and PNM; 32bppRGBA.
 IWICBitmap* LoadStbFromMemory(const uint8_t* data, int32_t size, IWICImagingFactory* factory);
-IWICBitmap* LoadStbFromFile(const wchar_t* path, IWICImagingFactory* factory);
 
 // WebP stills (animations are refused); 32bppBGRA.
 IWICBitmap* LoadWebpFromMemory(const uint8_t* data, size_t size, IWICImagingFactory* factory);
@@ -38,7 +36,6 @@ IWICBitmap* LoadWebpFromMemory(const uint8_t* data, size_t size, IWICImagingFact
 IWICBitmap* LoadExrFromMemory(const uint8_t* data, size_t size, IWICImagingFactory* factory);
 
 // DirectDraw Surface, first image; 32bppBGRA.
-IWICBitmap* LoadDdsFromFile(const wchar_t* path, IWICImagingFactory* factory);
 IWICBitmap* LoadDdsFromMemory(const uint8_t* data, size_t size, IWICImagingFactory* factory);
 
 // JPEG 2000 (JP2 files and raw J2K codestreams); 32bppBGRA.

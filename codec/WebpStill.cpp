@@ -2,7 +2,6 @@
 // refused.
 #include <webp/decode.h>
 
-#include "codec/ComRef.h"
 #include "codec/StillDecoders.h"
 #include "codec/WicBitmaps.h"
 
@@ -18,20 +17,13 @@ IWICBitmap* LoadWebpFromMemory(const uint8_t* data, size_t size, IWICImagingFact
         features.height <= 0) {
         return nullptr;
     }
-    ComRef<IWICBitmap> bitmap;
-    bitmap.Attach(CreateEmptyBitmap(features.width, features.height, GUID_WICPixelFormat32bppBGRA, factory));
-    if (!bitmap) {
+    NewBitmap bitmap(features.width, features.height, GUID_WICPixelFormat32bppBGRA, factory);
+    const size_t stride = static_cast<size_t>(features.width) * 4;
+    if (!bitmap.Pixels() || !WebPDecodeBGRAInto(data, size, bitmap.Pixels(), stride * features.height,
+                                                static_cast<int>(stride))) {
         return nullptr;
     }
-    {
-        PackedLock lock(bitmap.Get(), WICBitmapLockRead | WICBitmapLockWrite);
-        const size_t stride = static_cast<size_t>(features.width) * 4;
-        if (!lock.Data() || !WebPDecodeBGRAInto(data, size, lock.Data(), stride * features.height,
-                                                static_cast<int>(stride))) {
-            return nullptr;
-        }
-    }
-    return bitmap.Detach();
+    return bitmap.Finish();
 }
 
 }  // namespace ImgCodec

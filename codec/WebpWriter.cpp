@@ -2,20 +2,13 @@
 #include <webp/encode.h>
 
 #include "codec/ComRef.h"
+#include "codec/FileHandle.h"
 #include "codec/StillDecoders.h"
 #include "codec/WicBitmaps.h"
 
 namespace ImgCodec {
 
 namespace {
-struct FileHandle {
-    HANDLE h;
-    ~FileHandle()
-    {
-        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-    }
-};
-
 size_t EncodeBgra(IWICBitmap* bitmap, float quality, uint8_t** encoded)
 {
     *encoded = nullptr;
@@ -44,15 +37,7 @@ IWICBitmap* GetBgraBitmap(IWICBitmapSource* source, IWICImagingFactory* factory)
         SUCCEEDED(source->QueryInterface(IID_IWICBitmap, reinterpret_cast<void**>(bitmap.Put()))) && bitmap) {
         return bitmap.Detach();
     }
-    if (!factory) {
-        return nullptr;
-    }
-    ComRef<IWICBitmapSource> bgra;
-    bgra.Attach(ConvertToPixelFormat(source, GUID_WICPixelFormat32bppBGRA));
-    if (!bgra || FAILED(factory->CreateBitmapFromSource(bgra.Get(), WICBitmapCacheOnLoad, bitmap.Put()))) {
-        return nullptr;
-    }
-    return bitmap.Detach();
+    return CopyToBitmap(source, GUID_WICPixelFormat32bppBGRA, factory);
 }
 
 bool SaveWebp(const wchar_t* path, float quality, IWICBitmap* bitmap)
@@ -69,11 +54,8 @@ bool SaveWebp(const wchar_t* path, float quality, IWICBitmap* bitmap)
     SetFileAttributesW(path, FILE_ATTRIBUTE_NORMAL);
     bool ok = false;
     {
-        FileHandle file{CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                    nullptr)};
-        DWORD written = 0;
-        ok = file.h != INVALID_HANDLE_VALUE &&
-             WriteFile(file.h, encoded, static_cast<DWORD>(size), &written, nullptr) && written == size;
+        const FileHandle file = FileHandle::CreateForWriting(path);
+        ok = file && file.Write(encoded, static_cast<DWORD>(size));
     }
     WebPFree(encoded);
     return ok;

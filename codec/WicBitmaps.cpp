@@ -2,9 +2,23 @@
 
 #include <cstring>
 
-#include "codec/ComRef.h"
-
 namespace ImgCodec {
+
+namespace {
+
+IWICBitmap* CreateEmptyBitmap(UINT width, UINT height, REFWICPixelFormatGUID format, IWICImagingFactory* factory)
+{
+    if (!factory || width == 0 || height == 0) {
+        return nullptr;
+    }
+    IWICBitmap* bitmap = nullptr;
+    if (FAILED(factory->CreateBitmap(width, height, format, WICBitmapCacheOnLoad, &bitmap))) {
+        return nullptr;
+    }
+    return bitmap;
+}
+
+}  // namespace
 
 PackedLock::PackedLock(IWICBitmap* bitmap, DWORD flags)
 {
@@ -37,42 +51,30 @@ void PackedLock::Release()
     }
 }
 
-IWICBitmap* CreateEmptyBitmap(UINT width, UINT height, REFWICPixelFormatGUID format, IWICImagingFactory* factory)
+NewBitmap::NewBitmap(UINT width, UINT height, REFWICPixelFormatGUID format, IWICImagingFactory* factory)
+    : bitmap_(CreateEmptyBitmap(width, height, format, factory)),
+      lock_(bitmap_.Get(), WICBitmapLockRead | WICBitmapLockWrite)
 {
-    if (!factory || width == 0 || height == 0) {
-        return nullptr;
-    }
-    IWICBitmap* bitmap = nullptr;
-    if (FAILED(factory->CreateBitmap(width, height, format, WICBitmapCacheOnLoad, &bitmap))) {
-        return nullptr;
-    }
-    return bitmap;
 }
 
-static IWICBitmap* CreateAndCopy(UINT width, UINT height, const uint8_t* pixels, REFWICPixelFormatGUID format,
-                                 IWICImagingFactory* factory)
+IWICBitmap* NewBitmap::Finish()
 {
-    if (!pixels) {
-        return nullptr;
-    }
-    ComRef<IWICBitmap> bitmap;
-    bitmap.Attach(CreateEmptyBitmap(width, height, format, factory));
-    if (!bitmap) {
-        return nullptr;
-    }
-    {
-        PackedLock lock(bitmap.Get(), WICBitmapLockRead | WICBitmapLockWrite);
-        if (!lock.Data()) {
-            return nullptr;
-        }
-        std::memcpy(lock.Data(), pixels, static_cast<size_t>(width) * height * 4);
-    }
-    return bitmap.Detach();
+    const bool written = lock_.Data() != nullptr;
+    lock_.Release();
+    return written ? bitmap_.Detach() : nullptr;
 }
 
 IWICBitmap* CreateBitmapFromRgba(UINT width, UINT height, const uint8_t* pixels, IWICImagingFactory* factory)
 {
-    return CreateAndCopy(width, height, pixels, GUID_WICPixelFormat32bppRGBA, factory);
+    if (!pixels) {
+        return nullptr;
+    }
+    NewBitmap bitmap(width, height, GUID_WICPixelFormat32bppRGBA, factory);
+    if (!bitmap.Pixels()) {
+        return nullptr;
+    }
+    std::memcpy(bitmap.Pixels(), pixels, static_cast<size_t>(width) * height * 4);
+    return bitmap.Finish();
 }
 
 IWICBitmap* CreateBitmapFromBgra(UINT width, UINT height, const uint8_t* pixels, IWICImagingFactory* factory)
@@ -108,6 +110,30 @@ IWICBitmapSource* ConvertToPixelFormat(IWICBitmapSource* source, REFWICPixelForm
         return nullptr;
     }
     return converted;
+}
+
+IWICBitmap* CopyToBitmap(IWICBitmapSource* source, REFWICPixelFormatGUID format, IWICImagingFactory* factory)
+{
+    if (!factory) {
+        return nullptr;
+    }
+    ComRef<IWICBitmapSource> converted(ConvertToPixelFormat(source, format));
+    IWICBitmap* bitmap = nullptr;
+    if (!converted || FAILED(factory->CreateBitmapFromSource(converted.Get(), WICBitmapCacheOnLoad, &bitmap))) {
+        return nullptr;
+    }
+    return bitmap;
+}
+
+void CopyRgbaAsBgra(uint8_t* dst, const uint8_t* src, size_t count)
+{
+    // Read as one little-endian value a pixel is 0xAABBGGRR: bytes 0 and 2 trade places.
+    for (size_t i = 0; i < count; ++i, dst += 4, src += 4) {
+        uint32_t v;
+        std::memcpy(&v, src, 4);
+        v = (v & 0xFF00FF00u) | ((v & 0xFFu) << 16) | ((v >> 16) & 0xFFu);
+        std::memcpy(dst, &v, 4);
+    }
 }
 
 }  // namespace ImgCodec

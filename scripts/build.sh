@@ -1,5 +1,6 @@
 #!/bin/bash
 # Builds Lorva.exe, image.dll, plugins\archive.dll and the test programs into build/ (or $LORVA_BUILD_DIR).
+# Arguments go to `cmake --build`: `--target lorva_run` builds only what the run command needs.
 # On a fresh Debian 12 machine (as root) the dependency script first installs the tools and cross-builds
 # the third-party libraries into the user's cache folder.
 set -euo pipefail
@@ -17,4 +18,4 @@ cmake -S "$root" -B "$build" -G Ninja \
     -DLORVA_DEPS_PREFIX="$LORVA_DEPS_PREFIX" \
     -DCMAKE_C_COMPILER_LAUNCHER="$root/scripts/compile-slot.sh" \
     -DCMAKE_CXX_COMPILER_LAUNCHER="$root/scripts/compile-slot.sh" >/dev/null
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "$(nproc)" "$@"

@@ -1,5 +1,6 @@
 #!/bin/bash
-# Builds everything and starts Lorva under Wine on the given picture, or on a sample picture that the
+# Builds what running needs (the program, image.dll, the archive plug-in and the sample picture; not the
+# test programs) and starts Lorva under Wine on the given picture, or on a sample picture that the
 # build makes. Without a display it runs on a virtual one, saves a screenshot of the window and says where.
 #   scripts/run.sh [PICTURE]
 set -euo pipefail
@@ -7,7 +8,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export LORVA_BUILD_DIR=${LORVA_BUILD_DIR:-$root/build}
 build=$LORVA_BUILD_DIR
 
-bash "$root/scripts/build.sh"
+bash "$root/scripts/build.sh" --target lorva_run
 deps=$(bash "$root/deps/build-deps.sh" --print-prefix | tail -n 1)
 prefix=$build/run-prefix
 # A prefix of its own, with 7-Zip's library where an installation puts it, so that archives open.

@@ -4,25 +4,15 @@
 
 namespace Anim
 {
-FileByteSource::~FileByteSource()
-{
-    if (m_file != INVALID_HANDLE_VALUE)
-        CloseHandle(m_file);
-}
-
 std::unique_ptr<FileByteSource> FileByteSource::Open(const wchar_t* path)
 {
     std::unique_ptr<FileByteSource> source(new (std::nothrow) FileByteSource());
     if (!source)
         return nullptr;
-    source->m_file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                 FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (source->m_file == INVALID_HANDLE_VALUE)
+    source->m_file = ImgCodec::FileHandle::OpenForReading(path, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                                          FILE_FLAG_SEQUENTIAL_SCAN);
+    if (!source->m_file || !source->m_file.Size(&source->m_size))
         return nullptr;
-    LARGE_INTEGER size = {};
-    if (!GetFileSizeEx(source->m_file, &size) || size.QuadPart < 0)
-        return nullptr;
-    source->m_size = uint64_t(size.QuadPart);
     source->m_buffer.reset(new (std::nothrow) uint8_t[kReadBufferBytes]);
     if (!source->m_buffer)
         return nullptr;
@@ -43,8 +33,7 @@ bool FileByteSource::Refill()
     if (m_writeIndex == kReadBufferBytes)
         return false;
     DWORD got = 0;
-    if (!ReadFile(m_file, m_buffer.get() + m_writeIndex, DWORD(kReadBufferBytes - m_writeIndex), &got, nullptr) ||
-        got == 0)
+    if (!m_file.Read(m_buffer.get() + m_writeIndex, DWORD(kReadBufferBytes - m_writeIndex), &got) || got == 0)
     {
         m_closed = true;
         return false;
@@ -80,9 +69,7 @@ bool FileByteSource::Seek(uint64_t position)
         m_readIndex = size_t(position - m_bufferStart);
         return true;
     }
-    LARGE_INTEGER to;
-    to.QuadPart = LONGLONG(position);
-    if (!SetFilePointerEx(m_file, to, nullptr, FILE_BEGIN))
+    if (!m_file.Seek(int64_t(position), FILE_BEGIN))
         return false;
     m_bufferStart = position;
     m_readIndex = 0;

@@ -1,10 +1,9 @@
 // File mode of the animation decoders: the open file read through one fixed 512 KiB refill buffer, so
 // memory use does not grow with the file's length. The file stays open until the source is destroyed.
 #pragma once
-#include <windows.h>
-
 #include <memory>
 
+#include "codec/FileHandle.h"
 #include "codec/anim/ByteSource.h"
 
 namespace Anim
@@ -12,7 +11,6 @@ namespace Anim
 class FileByteSource final : public ByteSource
 {
 public:
-    ~FileByteSource() override;
     // Opens for reading with read and delete sharing; null when the file cannot be opened.
     static std::unique_ptr<FileByteSource> Open(const wchar_t* path);
 
@@ -20,13 +18,12 @@ public:
     bool Seek(uint64_t position) override;
     uint64_t Position() const override { return m_bufferStart + m_readIndex; }
     uint64_t Size() const override { return m_size; }
-    HANDLE Handle() const { return m_file; }
 
 private:
     FileByteSource() = default;
     bool Refill();
 
-    HANDLE m_file = INVALID_HANDLE_VALUE;
+    ImgCodec::FileHandle m_file;
     uint64_t m_size = 0;
     std::unique_ptr<uint8_t[]> m_buffer;
     uint64_t m_bufferStart = 0; // file position of m_buffer[0]

@@ -8,6 +8,8 @@
 
 #include <webp/demux.h>
 
+#include "codec/FileHandle.h"
+
 namespace Anim
 {
 namespace
@@ -17,32 +19,25 @@ class WebpAnimDecoder final : public IAnimDecoder
 public:
     ~WebpAnimDecoder() override
     {
+        // The decoder reads the mapped view, which the members below release after it.
         if (m_decoder)
             WebPAnimDecoderDelete(m_decoder);
-        if (m_view)
-            UnmapViewOfFile(m_view);
-        if (m_mapping)
-            CloseHandle(m_mapping);
-        if (m_file != INVALID_HANDLE_VALUE)
-            CloseHandle(m_file);
     }
 
     bool OpenFile(const wchar_t* path)
     {
-        m_file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                             FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-        if (m_file == INVALID_HANDLE_VALUE)
+        m_file = ImgCodec::FileHandle::OpenForReading(path, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                                      FILE_FLAG_SEQUENTIAL_SCAN);
+        uint64_t size = 0;
+        if (!m_file || !m_file.Size(&size) || size <= 11 || size > 0xFFFFFFFFull)
             return false;
-        LARGE_INTEGER size = {};
-        if (!GetFileSizeEx(m_file, &size) || size.QuadPart <= 11 || size.QuadPart > 0xFFFFFFFFLL)
-            return false;
-        m_mapping = CreateFileMappingW(m_file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+        m_mapping = ImgCodec::FileHandle(CreateFileMappingW(m_file.Get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
         if (!m_mapping)
             return false;
-        m_view = MapViewOfFile(m_mapping, FILE_MAP_READ, 0, 0, 0);
-        if (!m_view)
+        m_view.address = MapViewOfFile(m_mapping.Get(), FILE_MAP_READ, 0, 0, 0);
+        if (!m_view.address)
             return false;
-        return Initialize(static_cast<const uint8_t*>(m_view), size_t(size.QuadPart));
+        return Initialize(static_cast<const uint8_t*>(m_view.address), size_t(size));
     }
 
     bool OpenMemory(const uint8_t* data, uint32_t size)
@@ -113,9 +108,18 @@ private:
         return m_info.frame_count > 1 && m_info.canvas_width && m_info.canvas_height;
     }
 
-    HANDLE m_file = INVALID_HANDLE_VALUE;
-    HANDLE m_mapping = nullptr;
-    void* m_view = nullptr;
+    struct MappedView
+    {
+        void* address = nullptr;
+        ~MappedView()
+        {
+            if (address)
+                UnmapViewOfFile(address);
+        }
+    };
+    ImgCodec::FileHandle m_file;
+    ImgCodec::FileHandle m_mapping;
+    MappedView m_view;
     std::vector<uint8_t> m_copy;
     WebPAnimDecoder* m_decoder = nullptr;
     WebPAnimInfo m_info = {};

@@ -17,6 +17,7 @@
 #include <nanosvgrast.h>
 
 #include "codec/FileBuffer.h"
+#include "codec/WicBitmaps.h"
 #include "codec/svg/SvgComposite.h"
 #include "codec/svg/SvgDirect2D.h"
 #include "codec/svg/SvgHandle.h"
@@ -35,28 +36,6 @@ NSVGimage* ParseCopy(const char* data, uint32_t size)
 }
 
 SvgHandle* NewHandle() { return new (std::nothrow) SvgHandle(); }
-
-class BitmapLock
-{
-public:
-    BitmapLock(IWICBitmap* bitmap, UINT width, UINT height)
-    {
-        const WICRect all = {0, 0, INT(width), INT(height)};
-        if (FAILED(bitmap->Lock(&all, WICBitmapLockRead | WICBitmapLockWrite, &m_lock)))
-            m_lock = nullptr;
-    }
-    ~BitmapLock() { Release(); }
-    void Release()
-    {
-        if (m_lock)
-            m_lock->Release();
-        m_lock = nullptr;
-    }
-    IWICBitmapLock* Get() const { return m_lock; }
-
-private:
-    IWICBitmapLock* m_lock = nullptr;
-};
 
 void RenderNano(NSVGimage* document, uint8_t* pixels, UINT width, UINT height, float scale)
 {
@@ -145,21 +124,12 @@ extern "C" void img_svg_render(IWICBitmap* target, SvgHandle* handle, float scal
 {
     if (!target)
         return;
-    UINT width = 0, height = 0;
-    if (FAILED(target->GetSize(&width, &height)) || width == 0 || height == 0)
-        return;
-    BitmapLock lock(target, width, height);
-    if (!lock.Get())
-        return;
-    UINT stride = 0, bufferSize = 0;
-    BYTE* pixels = nullptr;
-    if (FAILED(lock.Get()->GetStride(&stride)) || FAILED(lock.Get()->GetDataPointer(&bufferSize, &pixels)) ||
-        !pixels || uint64_t(stride) != uint64_t(width) * 4 || uint64_t(bufferSize) < uint64_t(stride) * height ||
-        !handle)
+    ImgCodec::PackedLock lock(target, WICBitmapLockRead | WICBitmapLockWrite);
+    if (!lock.Data() || !handle)
         return;
     if (handle->document)
     {
-        RenderNano(handle->document, pixels, width, height, scale);
+        RenderNano(handle->document, lock.Data(), lock.Width(), lock.Height(), scale);
         return;
     }
     lock.Release();

@@ -7,12 +7,6 @@ namespace CodecTest {
 
 namespace {
 
-template <class F>
-void Bind(HMODULE module, F& fn, const char* name)
-{
-    fn = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
 class ComEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
@@ -42,16 +36,16 @@ const Library& Codec()
         GetFullPathNameW(L"..\\bin\\image.dll", MAX_PATH, path, nullptr);
         lib.module = LoadLibraryW(path);
         if (!lib.module) return lib;
-        Bind(lib.module, lib.init, "img_3rd_init");
-        Bind(lib.module, lib.deinit, "img_3rd_deinit");
-        Bind(lib.module, lib.load, "img_3rd_load");
-        Bind(lib.module, lib.loadMemory, "img_3rd_load_memory");
-        Bind(lib.module, lib.save, "img_3rd_save");
-        Bind(lib.module, lib.stbLoadMemory, "img_stb_load_memory");
-        Bind(lib.module, lib.heifFile, "img_load_heif_file");
-        Bind(lib.module, lib.heifMemory, "img_load_heif_memory");
-        Bind(lib.module, lib.webpToMemory, "img_webp_save_to_memory");
-        Bind(lib.module, lib.webpFree, "img_webp_free");
+        lib.init = Export<decltype(lib.init)>("img_3rd_init", lib.module);
+        lib.deinit = Export<decltype(lib.deinit)>("img_3rd_deinit", lib.module);
+        lib.load = Export<decltype(lib.load)>("img_3rd_load", lib.module);
+        lib.loadMemory = Export<decltype(lib.loadMemory)>("img_3rd_load_memory", lib.module);
+        lib.save = Export<decltype(lib.save)>("img_3rd_save", lib.module);
+        lib.stbLoadMemory = Export<decltype(lib.stbLoadMemory)>("img_stb_load_memory", lib.module);
+        lib.heifFile = Export<decltype(lib.heifFile)>("img_load_heif_file", lib.module);
+        lib.heifMemory = Export<decltype(lib.heifMemory)>("img_load_heif_memory", lib.module);
+        lib.webpToMemory = Export<decltype(lib.webpToMemory)>("img_webp_save_to_memory", lib.module);
+        lib.webpFree = Export<decltype(lib.webpFree)>("img_webp_free", lib.module);
         if (lib.init) lib.init();
         return lib;
     }();
@@ -72,12 +66,11 @@ std::wstring FixturePath(const char* name)
     return full;
 }
 
-std::vector<uint8_t> ReadFixture(const char* name)
+std::vector<uint8_t> ReadFileBytes(const std::wstring& path)
 {
     std::vector<uint8_t> bytes;
-    FILE* file = _wfopen(FixturePath(name).c_str(), L"rb");
+    FILE* file = _wfopen(path.c_str(), L"rb");
     if (!file) {
-        ADD_FAILURE() << "missing fixture " << name;
         return bytes;
     }
     uint8_t buffer[65536];
@@ -85,6 +78,16 @@ std::vector<uint8_t> ReadFixture(const char* name)
     while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
     fclose(file);
     return bytes;
+}
+
+std::vector<uint8_t> ReadFixture(const char* name)
+{
+    const std::wstring path = FixturePath(name);
+    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        ADD_FAILURE() << "missing fixture " << name;
+        return {};
+    }
+    return ReadFileBytes(path);
 }
 
 std::wstring ScratchPath(const wchar_t* name)

@@ -29,11 +29,21 @@ struct Library {
 // The library, loaded once for the test program (and initialised).
 const Library& Codec();
 
+// One of the library's exports by name; null when the library or the export is missing.
+template <class F>
+F Export(const char* name, HMODULE module = Codec().module)
+{
+    return module ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
+}
+
 // The test thread's WIC factory.
 IWICImagingFactory* Factory();
 
+// A whole file; empty when it cannot be read.
+std::vector<uint8_t> ReadFileBytes(const std::wstring& path);
 // Files made by make-fixtures.sh.
 std::wstring FixturePath(const char* name);
+// A fixture's bytes; a missing fixture fails the test.
 std::vector<uint8_t> ReadFixture(const char* name);
 // A scratch file path in the test folder.
 std::wstring ScratchPath(const wchar_t* name);

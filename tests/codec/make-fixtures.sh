@@ -39,7 +39,7 @@ $im alpha.png -define webp:lossless=true alpha.webp
 heif-enc -q 90 -o alpha.heic alpha.png >/dev/null
 # Photo-like HEIC pictures (smooth shapes, texture and noise from a fixed formula): 8-bit, 8-bit with
 # an odd size (heif-enc crops it through a one-tile grid), 10-bit from a 16-bit source, and a tiled one
-# (a grid of 256-pixel tiles cropped to 700 x 500).
+# (a grid of 256-pixel tiles cropped to 700 x 500); PixelTableTest.cpp records what they decode to.
 python3 - <<'PY'
 import math, struct, zlib
 def chunk(kind, data):
@@ -87,4 +87,35 @@ opj_compress -i greyalpha.png -o greyalpha.jp2 -n 1 >/dev/null
 head -c 96 /dev/zero > sub.raw
 opj_compress -i sub.raw -o subsampled.j2k -n 1 -F 8,8,3,8,u@1x1:2x2:2x2 >/dev/null
 opj_compress -i quad.png -o quad.jp2 -n 1 >/dev/null
+# A photo-like picture of odd size (plasma with noise), opaque and with varying alpha, in every still
+# format the library decodes; PixelTableTest.cpp records what each decodes to.
+$im -seed 11 -size 37x23 plasma:fractal -attenuate 0.5 +noise Gaussian -depth 8 -type TrueColor noise.png
+$im -seed 13 -size 37x23 plasma:fractal -colorspace Gray -depth 8 noise-mask.png
+$im noise.png noise-mask.png -alpha off -compose CopyOpacity -composite -depth 8 PNG32:noise-alpha.png
+$im noise.png -quality 85 noise.jpg
+python3 - <<'PY'
+import struct
+# The same JPEG with an EXIF orientation of 6 (turned a quarter clockwise).
+exif = b'Exif\0\0' + b'II*\0' + struct.pack('<IH', 8, 1) + struct.pack('<HHIHH', 0x112, 3, 1, 6, 0) + b'\0\0\0\0'
+jpeg = open('noise.jpg', 'rb').read()
+open('noise-turned.jpg', 'wb').write(jpeg[:2] + b'\xff\xe1' + struct.pack('>H', len(exif) + 2) + exif + jpeg[2:])
+PY
+$im noise.png noise.gif
+$im noise.png -type TrueColor BMP3:noise.bmp
+$im noise-alpha.png BMP:noise-alpha.bmp
+$im noise.png -type TrueColor noise.tga
+$im noise-alpha.png noise-alpha.tga
+$im noise-alpha.png noise-alpha.psd
+$im noise.png noise.ppm
+$im noise.png -colorspace Gray noise.pgm
+$im noise.png noise.hdr
+$im noise-alpha.png noise-alpha.exr
+cwebp -quiet -q 80 noise.png -o noise.webp
+cwebp -quiet -lossless noise-alpha.png -o noise-alpha.webp
+opj_compress -i noise.png -o noise.jp2 -n 3 >/dev/null
+opj_compress -i noise.png -o noise.j2k -n 3 -r 8 >/dev/null
+heif-enc -q 80 -o noise-alpha.heic noise-alpha.png >/dev/null
+$im noise.png -define dds:compression=dxt1 noise-bc1.dds
+$im noise-alpha.png -define dds:compression=dxt5 noise-bc3.dds
+$im noise-alpha.png -define dds:compression=none noise-alpha.dds
 touch .complete

@@ -1,6 +1,8 @@
 // Decoding benchmark: per format, the time of the library's entry point divided by the time of the
 // bare third-party decoder on the same bytes in the same run (the library's overhead), and the time of
-// WIC decoding the same file divided by the library's. Run by hand: codec_bench [picture folder].
+// WIC decoding the same file divided by the library's. The pictures come from make-bench-pictures.sh
+// (24 megapixels by default; the test command runs this once on small ones, with one run each).
+// Usage: codec_bench [picture folder [runs [file]]]. Fails when a picture is missing or a decode fails.
 #include <windows.h>
 #include <wincodec.h>
 
@@ -53,34 +55,44 @@ std::vector<uint8_t> ReadAll(const std::wstring& path)
     return bytes;
 }
 
-void BareJpeg(const std::vector<uint8_t>& b)
+// The bare decoders: the same bytes to the same kind of pixels in memory; false on a failed decode.
+bool BareJpeg(const std::vector<uint8_t>& b)
 {
     tjhandle h = tjInitDecompress();
     int w = 0, hh = 0, s = 0, c = 0;
-    tjDecompressHeader3(h, b.data(), static_cast<unsigned long>(b.size()), &w, &hh, &s, &c);
-    std::vector<uint8_t> out(static_cast<size_t>(w) * hh * 4);
-    tjDecompress2(h, b.data(), static_cast<unsigned long>(b.size()), out.data(), w, w * 4, hh, TJPF_BGRA, 0);
-    tjDestroy(h);
+    bool ok = h && tjDecompressHeader3(h, b.data(), static_cast<unsigned long>(b.size()), &w, &hh, &s, &c) == 0;
+    if (ok) {
+        std::vector<uint8_t> out(static_cast<size_t>(w) * hh * 4);
+        ok = tjDecompress2(h, b.data(), static_cast<unsigned long>(b.size()), out.data(), w, w * 4, hh, TJPF_BGRA,
+                           0) == 0;
+    }
+    if (h) tjDestroy(h);
+    return ok;
 }
 
-void BarePng(const std::vector<uint8_t>& b)
+bool BarePng(const std::vector<uint8_t>& b)
 {
     spng_ctx* ctx = spng_ctx_new(0);
-    spng_set_png_buffer(ctx, b.data(), b.size());
     size_t n = 0;
-    spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &n);
-    std::vector<uint8_t> out(n);
-    spng_decode_image(ctx, out.data(), n, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
+    bool ok = ctx && spng_set_png_buffer(ctx, b.data(), b.size()) == 0 &&
+              spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &n) == 0;
+    if (ok) {
+        std::vector<uint8_t> out(n);
+        ok = spng_decode_image(ctx, out.data(), n, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) == 0;
+    }
     spng_ctx_free(ctx);
+    return ok;
 }
 
-void BareWebp(const std::vector<uint8_t>& b)
+bool BareWebp(const std::vector<uint8_t>& b)
 {
     int w = 0, h = 0;
-    WebPFree(WebPDecodeBGRA(b.data(), b.size(), &w, &h));
+    uint8_t* pixels = WebPDecodeBGRA(b.data(), b.size(), &w, &h);
+    WebPFree(pixels);
+    return pixels != nullptr;
 }
 
-void BareHeif(const std::vector<uint8_t>& b)
+bool BareHeif(const std::vector<uint8_t>& b)
 {
     heif_context* ctx = heif_context_alloc();
     SYSTEM_INFO info{};
@@ -91,9 +103,11 @@ void BareHeif(const std::vector<uint8_t>& b)
     heif_context_get_primary_image_handle(ctx, &handle);
     heif_image* image = nullptr;
     if (handle) heif_decode_image(handle, &image, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr);
+    const bool ok = image != nullptr;
     if (image) heif_image_release(image);
     if (handle) heif_image_handle_release(handle);
     heif_context_free(ctx);
+    return ok;
 }
 
 bool WicDecode(IWICImagingFactory* factory, const std::wstring& path)
@@ -123,7 +137,8 @@ bool WicDecode(IWICImagingFactory* factory, const std::wstring& path)
 int wmain(int argc, wchar_t** argv)
 {
     const std::wstring folder = argc > 1 ? argv[1] : L"codec-bench";
-    const std::wstring only = argc > 2 ? argv[2] : L"";
+    const int runs = argc > 2 ? std::max(1, _wtoi(argv[2])) : 5;
+    const std::wstring only = argc > 3 ? argv[3] : L"";
     setvbuf(stdout, nullptr, _IONBF, 0);
     wchar_t dll[MAX_PATH];
     GetFullPathNameW(L"..\\bin\\image.dll", MAX_PATH, dll, nullptr);
@@ -135,6 +150,10 @@ int wmain(int argc, wchar_t** argv)
     auto init = reinterpret_cast<void (*)()>(reinterpret_cast<void*>(GetProcAddress(module, "img_3rd_init")));
     auto loadMemory = reinterpret_cast<LoadMemory>(reinterpret_cast<void*>(GetProcAddress(module, "img_3rd_load_memory")));
     auto heifMemory = reinterpret_cast<HeifMemory>(reinterpret_cast<void*>(GetProcAddress(module, "img_load_heif_memory")));
+    if (!init || !loadMemory || !heifMemory) {
+        std::printf("image.dll lacks the decoding exports\n");
+        return 1;
+    }
     init();
     heif_init(nullptr);
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -145,7 +164,7 @@ int wmain(int argc, wchar_t** argv)
     struct Format {
         const wchar_t* file;
         const char* name;
-        void (*bare)(const std::vector<uint8_t>&);
+        bool (*bare)(const std::vector<uint8_t>&);
     };
     const Format formats[] = {
         {L"bench.jpg", "JPEG", BareJpeg},
@@ -153,14 +172,17 @@ int wmain(int argc, wchar_t** argv)
         {L"bench.webp", "WebP", BareWebp},
         {L"bench.heic", "HEIC", BareHeif},
     };
+    std::printf("best of %d run(s) each\n", runs);
     std::printf("%-5s %10s %10s %10s %10s %9s %9s\n", "fmt", "pixels", "ours ms", "bare ms", "WIC ms", "ours/bare",
                 "WIC/ours");
+    int status = 0;
     for (const Format& f : formats) {
         if (!only.empty() && only != f.file) continue;
         const std::wstring path = folder + L"\\" + f.file;
         const std::vector<uint8_t> bytes = ReadAll(path);
         if (bytes.empty()) {
             std::printf("%-5s missing\n", f.name);
+            status = 1;
             continue;
         }
         UINT w = 0, h = 0;
@@ -173,11 +195,14 @@ int wmain(int argc, wchar_t** argv)
                 b->Release();
             }
         };
-        const int runs = 5;
         std::fprintf(stderr, "%s: library\n", f.name);
         ours();  // warm-up
         std::fprintf(stderr, "%s: bare\n", f.name);
-        f.bare(bytes);
+        if (w == 0 || !f.bare(bytes)) {
+            std::printf("%-5s decode failed (library %s, bare library)\n", f.name, w ? "ok" : "failed");
+            status = 1;
+            continue;
+        }
         std::fprintf(stderr, "%s: timing\n", f.name);
         const double tOurs = Best(runs, ours);
         const double tBare = Best(runs, [&] { f.bare(bytes); });
@@ -193,5 +218,5 @@ int wmain(int argc, wchar_t** argv)
     }
     factory->Release();
     CoUninitialize();
-    return 0;
+    return status;
 }

@@ -2,7 +2,10 @@
 # Builds the byte-level parsers of the codec library natively with libFuzzer and the address and
 # undefined-behaviour sanitizers, and runs each target for a bounded time from a small seed corpus.
 # Usage: run-fuzz.sh work-folder [seconds per target]
+# A target that cannot be built or run fails the run: deps/build-deps.sh installs clang with its
+# sanitizer and fuzzer runtimes (libclang-rt-14-dev) and keeps the sources of giflib, libspng and zlib.
 set -euo pipefail
+fail() { echo "run-fuzz: $*" >&2; exit 1; }
 work=${1:?work folder}
 seconds=${2:-25}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -11,6 +14,9 @@ mkdir -p "$work"
 cd "$work"
 
 cxx=${CLANGXX:-clang++}
+cc=${CLANG:-clang}
+command -v "$cxx" >/dev/null && command -v "$cc" >/dev/null ||
+    fail "$cxx or $cc is missing (deps/build-deps.sh installs clang and libclang-rt-14-dev)"
 flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I"$root")
 parsers=("$root"/codec/parsers/*.cpp)
 
@@ -74,28 +80,32 @@ open('seeds/anim/gif', 'wb').write(gif)
 open('seeds/svgtext/svg', 'w').write('<?xml version="1.0"?><!-- c --><!DOCTYPE svg [<!ELEMENT svg ANY>]><svg width="4" height="4"><image href="file:///x"/><rect fill="url(#g)" style="fill:url( \'http://x\' )"/></svg>')
 PY
 
-# The animation decoders need giflib and libspng built natively from the dependency source cache.
+# The animation decoders need giflib, libspng and zlib, built natively with the sanitizers from the
+# upstream tarballs that deps/deps.lock names, in the dependency script's source cache.
 srccache=${XDG_CACHE_HOME:-$HOME/.cache}/lorva/src-cache
-anim_libs=()
-gif_tar=$(ls "$srccache"/giflib_*.orig.tar.* 2>/dev/null | tail -n 1 || true)
-spng_tar=$(ls "$srccache"/libspng_*.orig.tar.* 2>/dev/null | tail -n 1 || true)
-if [ -n "$gif_tar" ] && [ -n "$spng_tar" ]; then
-    rm -rf native-src && mkdir -p native-src
-    tar -xf "$gif_tar" -C native-src && tar -xf "$spng_tar" -C native-src
-    gifdir=$(ls -d native-src/giflib-*) spngdir=$(ls -d native-src/libspng-*/spng)
-    cc=${CLANG:-clang}
-    mkdir -p native-obj
-    for c in "$gifdir"/dgif_lib.c "$gifdir"/gifalloc.c "$gifdir"/gif_err.c "$gifdir"/gif_hash.c \
-             "$gifdir"/openbsd-reallocarray.c "$spngdir"/spng.c; do
-        "$cc" -O1 -g -fsanitize=fuzzer-no-link,address,undefined -DSPNG_STATIC -c "$c" \
-            -o "native-obj/$(basename "$c" .c).o"
+lock_tarball() {
+    local f
+    for f in $(awk -v p="$1" '$1 == p && $3 ~ /\.orig\.tar\./ {print $3}' "$root/deps/deps.lock"); do
+        [ -f "$srccache/$f" ] && { echo "$srccache/$f"; return 0; }
     done
-    anim_libs=(-I"$gifdir" -I"$spngdir" -DSPNG_STATIC native-obj/*.o -lz)
-fi
+    return 1
+}
+gif_tar=$(lock_tarball giflib) || fail "no giflib source of deps/deps.lock in $srccache (run deps/build-deps.sh)"
+spng_tar=$(lock_tarball libspng) || fail "no libspng source of deps/deps.lock in $srccache (run deps/build-deps.sh)"
+zlib_tar=$(lock_tarball zlib) || fail "no zlib source of deps/deps.lock in $srccache (run deps/build-deps.sh)"
+rm -rf native-src native-obj && mkdir -p native-src native-obj
+for t in "$gif_tar" "$spng_tar" "$zlib_tar"; do tar -xf "$t" -C native-src; done
+gifdir=$(ls -d native-src/giflib-*) spngdir=$(ls -d native-src/libspng-*/spng) zdir=$(ls -d native-src/zlib-*)
+for c in "$gifdir"/dgif_lib.c "$gifdir"/gifalloc.c "$gifdir"/gif_err.c "$gifdir"/gif_hash.c \
+         "$gifdir"/openbsd-reallocarray.c "$spngdir"/spng.c \
+         "$zdir"/{adler32,compress,crc32,deflate,infback,inffast,inflate,inftrees,trees,zutil}.c; do
+    "$cc" -O1 -g -fsanitize=fuzzer-no-link,address,undefined -DSPNG_STATIC -I"$zdir" -c "$c" \
+        -o "native-obj/$(basename "$c" .c).o" || fail "cannot build $c for the fuzz run"
+done
+anim_libs=(-I"$gifdir" -I"$spngdir" -I"$zdir" -DSPNG_STATIC native-obj/*.o)
 
 status=0
-targets=(JpegMarkers Exif Dds SvgText)
-[ ${#anim_libs[@]} -gt 0 ] && targets+=(Anim) || echo "no giflib/libspng sources in $srccache: Anim not fuzzed"
+targets=(JpegMarkers Exif Dds SvgText Anim)
 for target in "${targets[@]}"; do
     [ -n "${LORVA_FUZZ_ONLY:-}" ] && [ "$target" != "$LORVA_FUZZ_ONLY" ] && continue
     seeds=$(echo "$target" | tr 'A-Z' 'a-z'); seeds=${seeds%markers}
@@ -106,7 +116,8 @@ for target in "${targets[@]}"; do
     SvgText) sources=("$root"/codec/svg/SvgText.cpp) ;;
     *) sources=("${parsers[@]}") ;;
     esac
-    "$cxx" "${flags[@]}" "$here/Fuzz$target.cpp" "${sources[@]}" -o "fuzz-$target"
+    "$cxx" "${flags[@]}" "$here/Fuzz$target.cpp" "${sources[@]}" -o "fuzz-$target" ||
+        fail "cannot build the fuzz target $target"
     mkdir -p "corpus-$target"
     echo "fuzzing $target for ${seconds}s"
     if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \

@@ -1,9 +1,0 @@
-#include "viewer/StartupServices.h"
-
-namespace lorva {
-
-void LoadArchivePluginAtStart() {}
-
-void UnloadArchivePluginAtEnd() {}
-
-} // namespace lorva

@@ -1,0 +1,58 @@
+// The one seam for calls up the layer order. The layers are framework → imaging → viewer → dialogs,
+// screentools: the viewer calls the dialogs and the screen tools, and the archive host in imaging/
+// needs the password dialog, but no file may include from a layer above its own. So the viewer holds
+// this record of plain function pointers instead, and the program's entry (viewer/Main.cpp, which is
+// outside the core library) fills it before the main window is made. The window takes a copy at
+// construction and hands it, or single entries of it, to the concerns that call up and to the layers
+// below (the archive host takes `showPasswordDialog` when the window opens an archive).
+//
+// How an upper layer registers itself: it offers one function that fills its own entries, e.g.
+//     void RegisterDialogs(lorva::UpperLayerCalls& calls);      // in a header of dialogs/
+//     void RegisterScreenTools(lorva::UpperLayerCalls& calls);  // in a header of screentools/
+// and viewer/Main.cpp calls it before RunProgram; Main.cpp is the only file below those layers that
+// includes such a header. An entry stays null until the code behind it lands; every call site tests it
+// first and then does nothing. Tests hand the window a record of their own.
+//
+// Records that cross the seam live in the lowest layer that uses them: the password prompt's type in
+// imaging/PasswordPrompt.h, the settings record in framework/settings/; the theme, enhance and resize
+// records join the viewer's layer with the dialogs that produce them, and their entries with them.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "imaging/PasswordPrompt.h"
+
+namespace lorva {
+
+struct Settings;
+
+struct UpperLayerCalls {
+    // ---- dialogs/ ----
+    // The About box, modal; no result.
+    void (*showAboutDialog)(HWND owner) = nullptr;
+    // The settings window opened on `startPage` (0 the settings, 2 the toolbar page) over a copy of the
+    // settings; true on OK, with the copy edited.
+    bool (*showSettingsDialog)(HWND owner, Settings* settings, int startPage) = nullptr;
+    // The delete confirmation; true when confirmed, and then `dontAskAgain` holds the toggle (it is not
+    // written otherwise).
+    bool (*showDeleteDialog)(HWND owner, const std::wstring& fileName, bool permanent, bool& dontAskAgain) = nullptr;
+    // The one-line input; true on OK with a non-empty text in `text` (not touched otherwise).
+    bool (*showInputDialog)(HWND owner, const std::wstring& title, const std::wstring& prompt,
+                            const std::wstring& initialText, std::wstring& text) = nullptr;
+    // The input dialog in password mode (for the archive host's password requests).
+    PasswordPromptFn showPasswordDialog = nullptr;
+    // A read-only text with a copy button (recognised text).
+    void (*showTextDialog)(HWND owner, const std::wstring& title, const std::wstring& text) = nullptr;
+
+    // ---- screentools/ ----
+    // Where text recognition and the recorder post their notices (0xBB22, 0xBB23); the clearing calls
+    // clear only when the window is the one set.
+    void (*setOcrNotifyWindow)(HWND window) = nullptr;
+    void (*clearOcrNotifyWindow)(HWND window) = nullptr;
+    void (*setRecorderNotifyWindow)(HWND window) = nullptr;
+    void (*clearRecorderNotifyWindow)(HWND window) = nullptr;
+};
+
+}  // namespace lorva

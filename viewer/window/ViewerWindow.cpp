@@ -1,0 +1,450 @@
+// The viewer window's message map, creation and destruction, the settings it keeps, the hand-over
+// receiver and the window-level commands (how the window and its concerns fit together: ViewerWindow.h).
+#include "viewer/window/ViewerWindow.h"
+
+#include <dwmapi.h>
+#include <shellapi.h>
+#include <shlwapi.h>
+
+#include "framework/dpi/UiFonts.h"
+#include "framework/dpi/UiMetrics.h"
+#include "framework/settings/Settings.h"
+#include "framework/text/LocalizedStrings.h"
+#include "framework/theme/ThemeDecision.h"
+#include "viewer/commands/CommandIds.h"
+#include "viewer/startup/StartupRules.h"
+#include "viewer/startup/WindowPlacement.h"
+
+// Links to parts of the viewer that arrive later are marked "Later:" where the sequence calls them.
+
+namespace lorva {
+namespace {
+
+// Pages of the settings window that its commands open.
+constexpr int kSettingsFirstPage = 0;
+constexpr int kSettingsToolbarPage = 2;
+
+}  // namespace
+
+ViewerWindow::ViewerWindow(const UpperLayerCalls& upperLayers) : upperLayers_(upperLayers) {}
+
+ViewerWindow::~ViewerWindow()
+{
+    textScaleWatcher_.Stop();
+    painter_.Release();
+    SetClassBackgroundBrush(nullptr);
+}
+
+const wchar_t* ViewerWindow::GetWndClassName()
+{
+    return kViewerWindowClass;
+}
+
+void ViewerWindow::GetWndClassInfo(WNDCLASSEXW& windowClass)
+{
+    windowClass.lpfnWndProc = Vesk::WindowProcThunk;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.style |= CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
+    windowClass.hIcon = static_cast<HICON>(LoadImageW(windowClass.hInstance, MAKEINTRESOURCEW(kIconResourceId),
+                                                      IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                                      GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+    if (windowClass.hIcon == nullptr) {
+        windowClass.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+    }
+    windowClass.hIconSm = static_cast<HICON>(LoadImageW(windowClass.hInstance, MAKEINTRESOURCEW(kIconResourceId),
+                                                        IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                        GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
+    const Settings& settings = GetSettings();
+    const ThemeBackgroundColors colors =
+        GetThemeBackgroundColors(settings.colorTheme, settings.customCaptionColor,
+                                 IsDarkThemeActive(settings.colorTheme, settings.customCaptionColor));
+    if (HBRUSH brush = CreateSolidBrush(colors.window)) {
+        SetClassBackgroundBrush(brush);
+        windowClass.hbrBackground = brush;
+    }
+}
+
+bool ViewerWindow::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    // Later: the screen tools see WM_COMMAND 40054, WM_CLOSE, WM_HOTKEY and the hot-key retry timer
+    // first, then their registered messages and the tray icon message.
+
+    switch (message) {
+    case WM_CREATE:
+        result = OnCreate() ? 0 : -1;
+        return true;
+    case WM_DESTROY:
+        OnDestroy();
+        result = 0;
+        return true;
+    case WM_SIZE:
+        OnSize(wParam);
+        return false; // observed only
+    case WM_PAINT:
+        OnPaint();
+        result = 0;
+        return true;
+    case WM_PRINTCLIENT:
+        if (OnPrintClient(reinterpret_cast<HDC>(wParam))) {
+            result = 0;
+            return true;
+        }
+        return false;
+    case WM_KEYDOWN:
+        return OnKeyDown(wParam, result);
+    case WM_CHAR:
+        return OnChar(wParam, result);
+    case WM_MOUSEWHEEL:
+        OnMouseWheel(wParam, lParam);
+        result = 0;
+        return true;
+    case WM_LBUTTONDOWN:
+        OnLButtonDown(lParam);
+        return false;
+    case WM_LBUTTONUP:
+        OnLButtonUp();
+        return false;
+    case WM_MOUSEMOVE:
+        OnMouseMove(lParam);
+        return false;
+    case WM_MOUSELEAVE:
+        pointer_.OnMouseLeave();
+        return false;
+    case WM_LBUTTONDBLCLK:
+        OnLButtonDblClk(lParam);
+        result = 0;
+        return true;
+    case WM_DROPFILES:
+        OnDropFiles(reinterpret_cast<HDROP>(wParam));
+        result = 0;
+        return true;
+    case WM_ERASEBKGND:
+        result = 1; // painting covers the whole client area
+        return true;
+    case WM_SETTINGCHANGE:
+        OnSettingChange();
+        return false; // observed only
+    case WM_COPYDATA:
+        result = 0;
+        return OnCopyData(wParam, reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+    case WM_COMMAND:
+        if (OnCommand(wParam, lParam)) {
+            result = 0;
+            return true;
+        }
+        return false;
+    case WM_TIMER:
+        if (OnTimer(static_cast<UINT_PTR>(wParam))) {
+            result = 0;
+            return true;
+        }
+        return false;
+    case kMsgTextScaleChanged:
+        if (OnTextScaleChanged(wParam)) {
+            result = 0;
+            return true;
+        }
+        return false;
+    case kMsgAnimationStream:
+        OnAnimStreamNotify();
+        result = 0;
+        return true;
+    default:
+        // Later: WM_CONTEXTMENU and WM_INITMENUPOPUP (menus), WM_NCLBUTTONDBLCLK on the menu bar
+        // (borderless mode), 0xBB10/0xBB11 (toolbar), 0xBB20 (thumbnails), 0xBB22/0xBB23 (screen
+        // tools), and the dark menu bar's filter before DefProc.
+        return false;
+    }
+}
+
+bool ViewerWindow::OnCreate()
+{
+    closing_ = false;
+    DragAcceptFiles(hwnd, TRUE);
+    textScaleWatcher_.Start(hwnd, kMsgTextScaleChanged); // fails without the Windows Runtime: factor 1
+    SetUiTextScale(textScaleWatcher_.Factor());
+    const DWMNCRENDERINGPOLICY policy = DWMNCRP_ENABLED;
+    DwmSetWindowAttribute(hwnd, DWMWA_NCRENDERING_POLICY, &policy, sizeof(policy));
+
+    Settings& settings = GetSettings();
+    settings.Load();
+    if (settings.saveRecent) {
+        recentFiles_ = settings.recentFiles;
+    }
+    LoadLanguageFile(settings.language);
+    ApplySettings();
+    if (upperLayers_.setOcrNotifyWindow != nullptr) {
+        upperLayers_.setOcrNotifyWindow(hwnd);
+        ocrNoticesAccepted_ = true;
+    }
+    if (upperLayers_.setRecorderNotifyWindow != nullptr) {
+        upperLayers_.setRecorderNotifyWindow(hwnd);
+        recorderNoticesAccepted_ = true;
+    }
+    // Later: BuildMainMenu; the dark menu bar's Attach and Enable; the toolbar's Create, SetButtons,
+    // SetAutoHide and SetDock.
+    filmstripShown_ = settings.filmstripVisible;
+    // Later: the thumbnail cache gets the window handle; the toolbar's SetVisible.
+    UpdateToolbarDock();
+    // Later: ApplyTheme and InitScreenTools.
+    return true;
+}
+
+void ViewerWindow::ApplySettings()
+{
+    Settings& settings = GetSettings();
+    transparencyGrid_ = settings.transparency;
+    highestQuality_ = settings.highestQuality;
+    autoSaveRotation_ = settings.autoSaveRot;
+    loopFolder_ = settings.loopFolder;
+    jpegQuality_ = settings.jpegQuality;
+    if (!folderList_.archive) {
+        filmstripShown_ = settings.filmstripVisible;
+    }
+    // Later: the filmstrip band height from GetToolbarMetrics (thumbSize); the toolbar's buttons,
+    // auto-hide, dock and visibility.
+    if (!settings.saveRecent && (!recentFiles_.empty() || !settings.recentFiles.empty())) {
+        recentFiles_.clear();
+        settings.recentFiles.clear();
+    }
+    // Later: the main menu is rebuilt when the presence of its recent-files submenu no longer matches
+    // saveRecent, else the recent-files submenu is refreshed.
+    UpdateToolbarDock();
+    // Later: ApplyTheme.
+    settings.Save();
+}
+
+void ViewerWindow::UpdateToolbarDock()
+{
+    // Later: Toolbar::SetDock and its top and bottom offsets beside the filmstrip band (no toolbar yet).
+}
+
+void ViewerWindow::OnDestroy()
+{
+    closing_ = true;
+    // Later: an open annotation session of the viewer is cancelled.
+    ocrNoticesAccepted_ = false;
+    if (upperLayers_.clearOcrNotifyWindow != nullptr) {
+        upperLayers_.clearOcrNotifyWindow(hwnd);
+    }
+    KillTimer(hwnd, kMsgOcrProvidersChanged);
+    // Later: ShutdownScreenTools (it also clears the recorder's notice window).
+
+    Settings& settings = GetSettings();
+    if (settings.saveLayout) {
+        SavePlacement();
+    }
+
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    ClearToast();
+    image_.SetStreamNotify(nullptr, 0);
+    StopAnimationTimer();
+    // Later: PreloadCache::Stop and ThumbCache::Stop.
+    textScaleWatcher_.Stop();
+
+    settings.Save();
+
+    // Later: ImmersiveMenu::UnbindMenuBar while bound.
+    menuBarBound_ = false;
+    if (mainMenu_ != nullptr) {
+        DestroyMenu(mainMenu_);
+        mainMenu_ = nullptr;
+    }
+    painter_.Release();
+    if (classBackgroundBrush_ != nullptr) {
+        SetClassLongPtrW(hwnd, GCLP_HBRBACKGROUND, 0);
+        SetClassBackgroundBrush(nullptr);
+    }
+    // Later: InfoPanel::Destroy and the toolbar's window.
+    PostQuitMessage(0);
+}
+
+void ViewerWindow::SavePlacement()
+{
+    std::optional<WINDOWPLACEMENT> current;
+    WINDOWPLACEMENT read = {};
+    read.length = sizeof(read);
+    if (GetWindowPlacement(hwnd, &read)) {
+        current = read;
+    }
+    std::optional<WINDOWPLACEMENT> chosen = PlacementToSave(fullScreen_, placementBeforeFullScreen_, current);
+    if (chosen) {
+        StorePlacement(*chosen, GetSettings());
+    }
+}
+
+void ViewerWindow::OnSize(WPARAM type)
+{
+    if (type == SIZE_MINIMIZED) {
+        KillTimer(hwnd, kTimerAnimation);
+        return;
+    }
+    if (playback_.Playing() && image_.IsAnimating() && !crop_.Active()) {
+        ScheduleAnimationTimer();  // a playback suspended while minimised goes on
+    }
+    // Later: the filmstrip band height follows thumbSize.
+    UpdateToolbarDock();
+    OnSizeView();
+    painter_.ForgetBackground();
+    InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+bool ViewerWindow::OnTimer(UINT_PTR id)
+{
+    if (id == kTimerToast) {
+        toast_.Expire(hwnd);
+        return true;
+    }
+    if (id == kTimerAnimation) {
+        playback_.OnTick();
+        return true;
+    }
+    // Later: 0xBB22 and 0xBB23 (screen tools).
+    return false;
+}
+
+void ViewerWindow::ShowToast(const std::wstring& text, uint32_t lifetimeMs)
+{
+    toast_.Show(hwnd, text, lifetimeMs);
+}
+
+void ViewerWindow::ClearToast()
+{
+    toast_.Clear(hwnd);
+}
+
+bool ViewerWindow::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const WORD id = LOWORD(wParam);
+    // Later: the screen tools' ids come first (capture, pins, standby, recording, text recognition).
+    switch (id) {
+    case cmd::Exit:
+        exitRequested_ = true;
+        SendMessageW(hwnd, WM_CLOSE, 0, 0);
+        return true;
+    case cmd::About:
+        if (upperLayers_.showAboutDialog != nullptr) {
+            upperLayers_.showAboutDialog(hwnd);
+        }
+        return true;
+    case cmd::Settings:
+        OnSettingsCommand(kSettingsFirstPage);
+        return true;
+    case cmd::CustomizeToolbar:
+        OnSettingsCommand(kSettingsToolbarPage);
+        return true;
+    case cmd::SearchByDateTaken:
+    case cmd::Inert40047:
+        return true;
+    case cmd::PlayPause:
+        OnPlayPause();
+        return true;
+    case cmd::PreviousFrame:
+        OnPreviousFrame();
+        return true;
+    case cmd::NextFrame:
+        OnNextFrame();
+        return true;
+    default:
+        break;
+    }
+    if (OnViewCommand(id)) {
+        return true;
+    }
+    if (id >= cmd::LanguageFirst && id <= cmd::LanguageLast) {
+        OnLanguageCommand(id);
+        return true;
+    }
+    // Later: File information (40037) shows the information panel; the other viewer commands have
+    // their own handlers.
+    return false;
+}
+
+void ViewerWindow::OnSettingsCommand(int startPage)
+{
+    if (upperLayers_.showSettingsDialog == nullptr) {
+        return;
+    }
+    Settings copy = GetSettings();
+    if (!upperLayers_.showSettingsDialog(hwnd, &copy, startPage)) {
+        return;
+    }
+    GetSettings() = copy;
+    ApplySettings();
+    const Settings& settings = GetSettings();
+    view_.RefitOrCenter(false, GetViewRect(), ShownExtent(), ZoomSettingsFrom(settings));
+    InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+void ViewerWindow::OnLanguageCommand(UINT id)
+{
+    const size_t index = id - cmd::LanguageFirst;
+    if (index >= languageFiles_.size()) {
+        return;
+    }
+    Settings& settings = GetSettings();
+    settings.language = languageFiles_[index];
+    settings.Save();
+    LoadLanguageFile(settings.language);
+    // Later: BuildMainMenu, and the toolbar's texts and layout follow the new language.
+    UpdateTitle();
+    RefreshUiFonts(hwnd);
+    // Later: the information panel while it is visible.
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+void ViewerWindow::OnDpiChanged(WPARAM, const RECT*)
+{
+    RefreshUiFonts(hwnd);
+    // Later: the toolbar's layout and texts, ApplyTheme, and the information panel's fonts and text
+    // while it is visible.
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+void ViewerWindow::OnSettingChange()
+{
+    const double factor = textScaleWatcher_.ReadTextScale();
+    if (factor == GetUiTextScale()) {
+        return;
+    }
+    ApplyTextScale(factor);
+}
+
+bool ViewerWindow::OnTextScaleChanged(WPARAM watcherId)
+{
+    if (textScaleWatcher_.Id() == 0 || watcherId != textScaleWatcher_.Id()) {
+        return false; // a stale or foreign notice
+    }
+    ApplyTextScale(textScaleWatcher_.ReadTextScale());
+    return true;
+}
+
+void ViewerWindow::ApplyTextScale(double factor)
+{
+    SetUiTextScale(factor);
+    RefreshUiFonts(hwnd);
+    // Later: the toolbar's texts, and the information panel's fonts while it is visible.
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+bool ViewerWindow::OnCopyData(WPARAM, const COPYDATASTRUCT* record)
+{
+    const std::wstring path = PathFromCopyData(record);
+    if (!path.empty() && PathFileExistsW(path.c_str())) {
+        OpenPath(path);
+    }
+    SetForegroundWindow(hwnd);
+    ShowWindow(hwnd, SW_RESTORE);
+    return true;
+}
+
+void ViewerWindow::SetClassBackgroundBrush(HBRUSH brush)
+{
+    if (classBackgroundBrush_ != nullptr) {
+        DeleteObject(classBackgroundBrush_);
+    }
+    classBackgroundBrush_ = brush;
+}
+
+} // namespace lorva

@@ -1,0 +1,227 @@
+// The program's one main window (class "LorvaViewer"): its state, its message map and its lifecycle.
+// The object lives on the stack of the start-up sequence (viewer/Program.cpp); the window is created
+// hidden and shown by it.
+//
+// How the window and its concerns fit together:
+// - The window keeps the state that several concerns share (the current image, the folder list, the
+//   view's zoom and pan, the flags copied from the settings, full screen, the recent files), routes
+//   every message, creates and destroys, and owns one object per concern, each in a folder of its own
+//   under viewer/: the painter (render/), the pointer tracker (input/), playback (playback/), the
+//   toast (overlays/), crop mode (crop/), with the pure rules beside them (input/, playback/,
+//   startup/, commands/, title/, navigation/).
+// - The window's own files are glue only: ViewerWindow.cpp (message map, creation, destruction,
+//   settings, window-level commands), ViewerWindowOpen.cpp (opening, loading, navigation, title),
+//   ViewerWindowPaint.cpp (painting), ViewerWindowInput.cpp (keys, mouse, view commands) and
+//   ViewerWindowPlayback.cpp (playback). They read the messages, ask the concerns and apply what
+//   they answer. The method names that other code knows (OpenPath, LoadCurrentImage, UpdateTitle,
+//   GetViewRect, ShowToast, GetAnimationStatus, ...) stay here and forward to the concern.
+// - A concern never includes this header. It gets what it needs at construction: references to the
+//   shared state it reads, and, when it must call back, a small host interface declared in its own
+//   header (PlaybackHost in playback/Playback.h) that the window implements. Timer and message ids
+//   are declared by the concern that owns them (timer 101 and 0xBB21 in playback/Playback.h, timer
+//   102 in overlays/Toast.h); the window's own are below.
+// - Calls up the layer order (dialogs, screen tools) go through the seam record given at construction
+//   (viewer/seam/UpperLayerCalls.h); every entry may be null.
+//
+// Adding a concern (menus/, toolbar/, filmstrip/, infopanel/, ...): put its object, its rules and, if
+// it calls back, its host interface in its folder; add one member here (after the state it reads),
+// its messages to the map and its calls to the lifecycle in ViewerWindow.cpp; nothing in the other
+// concerns changes.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framework/dpi/TextScaleWatcher.h"
+#include "framework/vesk/Window.h"
+#include "imaging/CurrentImage.h"
+#include "imaging/FolderFileList.h"
+#include "viewer/crop/CropMode.h"
+#include "viewer/input/PointerTracker.h"
+#include "viewer/input/ZoomPan.h"
+#include "viewer/overlays/Toast.h"
+#include "viewer/playback/Playback.h"
+#include "viewer/render/ViewPainter.h"
+#include "viewer/seam/UpperLayerCalls.h"
+
+namespace lorva {
+
+// Custom messages and timers of the window itself, and those of concerns still to come. The full
+// table: 0x8007 text scale (here); 0xBB10, 0xBB11 toolbar; 0xBB20 thumbnails; 0xBB21 animation stream
+// (playback/Playback.h); 0xBB22, 0xBB23 text recognition and recorder (also 100 ms timer ids);
+// 0x812C tray icon; timer 101 animation (playback/Playback.h); timer 102 toast (overlays/Toast.h);
+// timer 0x4653484B hot-key retry.
+inline constexpr UINT kMsgTextScaleChanged = WM_APP + 7; // 0x8007, from the text-scale watcher
+inline constexpr UINT kMsgToolbarContextMenu = 0xBB10;
+inline constexpr UINT kMsgToolbarAutoHide = 0xBB11;
+inline constexpr UINT kMsgThumbnailsReady = 0xBB20;
+inline constexpr UINT kMsgOcrProvidersChanged = 0xBB22;
+inline constexpr UINT kMsgRecorderCapsChanged = 0xBB23;
+inline constexpr UINT kMsgTrayIcon = WM_APP + 0x12C; // 0x812C
+inline constexpr UINT_PTR kTimerHotkeyRetry = 0x4653484B;
+inline constexpr int kIconResourceId = 101;
+
+class ViewerWindow : public Vesk::CUserWindow, private PlaybackHost {
+public:
+    explicit ViewerWindow(const UpperLayerCalls& upperLayers = {});
+    ~ViewerWindow() override;
+
+    bool ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    void OnDpiChanged(WPARAM wParam, const RECT* suggested) override;
+    void OnFinalMessage(HWND window) override {}
+    void GetWndClassInfo(WNDCLASSEXW& windowClass) override;
+    const wchar_t* GetWndClassName() override;
+
+    // Opening and navigation (ViewerWindowOpen.cpp).
+    // Turns a path into the folder list to browse, shows it and remembers it among the recent files;
+    // false when the picture could not be loaded (then it is not remembered).
+    bool OpenPath(const std::wstring& path);
+    // Shows the folder list's current item; false when it could not be decoded.
+    bool LoadCurrentImage();
+    void OnNext();
+    void OnPrevious();
+    void UpdateTitle() override;
+
+    // The client area less the toolbar and filmstrip bands (ViewerWindowPaint.cpp).
+    RECT GetViewRect() const;
+
+    // The receiver of a second start's hand-over; always handled.
+    bool OnCopyData(WPARAM wParam, const COPYDATASTRUCT* record);
+
+    // Copies the settings that the window keeps into it and saves the settings.
+    void ApplySettings();
+
+    // The transient one-line message: shown for `lifetimeMs` on timer 102 (an empty text shows none).
+    void ShowToast(const std::wstring& text, uint32_t lifetimeMs) override;
+    // Ends the transient message of timer 102.
+    void ClearToast() override;
+
+    // Animation playback on timer 101 (ViewerWindowPlayback.cpp, playback/Playback.h).
+    void StartAnimation();
+    void ScheduleAnimationTimer();
+    void StopAnimationTimer();
+    // One frame back (direction <= 0) or forward; `stop` ends playback first.
+    void StepFrame(int32_t direction, bool stop);
+    void OnPlayPause();
+    void OnNextFrame() { StepFrame(+1, true); }
+    void OnPreviousFrame() { StepFrame(-1, true); }
+    // The stream ended, failed, began a new pass or learned its frame count.
+    void OnAnimStreamNotify();
+    AnimationStatus GetAnimationStatus() const;
+    bool Playing() const { return playback_.Playing(); }
+    uint32_t LoopCounter() const { return playback_.LoopCounter(); }
+
+    // State that tests and the start-up sequence look at.
+    bool IsClosing() const { return closing_; }
+    bool ExitRequested() const { return exitRequested_; }
+    const std::vector<std::wstring>& RecentFiles() const { return recentFiles_; }
+    const std::wstring& ToastText() const { return toast_.Text(); }
+    bool FilmstripShown() const { return filmstripShown_; }
+    bool TransparencyGrid() const { return transparencyGrid_; }
+    bool LoopFolder() const { return loopFolder_; }
+    int JpegQuality() const { return jpegQuality_; }
+
+    const ZoomPanState& View() const { return view_; }
+    const CurrentImage& Image() const { return image_; }
+    const std::wstring& LoadError() const { return loadError_; }
+
+private:
+    // Lifecycle and window-level handlers (ViewerWindow.cpp).
+    bool OnCreate();
+    void OnDestroy();
+    void OnSize(WPARAM type);
+    bool OnTimer(UINT_PTR id);
+    void OnSettingChange();
+    bool OnTextScaleChanged(WPARAM watcherId);
+    void ApplyTextScale(double factor);
+    bool OnCommand(WPARAM wParam, LPARAM lParam);
+    void OnLanguageCommand(UINT id);
+    void OnSettingsCommand(int startPage);
+    void SavePlacement();
+    void UpdateToolbarDock();
+    void SetClassBackgroundBrush(HBRUSH brush);
+
+    // Opening (ViewerWindowOpen.cpp).
+    void OnOpenRecent(UINT id);
+    void OnClearRecent();
+    void OnDropFiles(HDROP drop);
+
+    // Painting (ViewerWindowPaint.cpp).
+    ImageExtent ShownExtent() const;
+    ViewFrame FrameToPaint() const;
+    void OnPaint();
+    bool OnPrintClient(HDC dc);
+
+    // Keys, mouse and the view commands (ViewerWindowInput.cpp).
+    bool IsCommandEnabled(UINT id) const;
+    LRESULT ExecuteKeyCommand(UINT id);
+    bool OnKeyDown(WPARAM key, LRESULT& result);
+    bool OnChar(WPARAM character, LRESULT& result);
+    void OnMouseWheel(WPARAM wParam, LPARAM lParam);
+    void OnLButtonDown(LPARAM lParam);
+    void OnLButtonUp();
+    void OnMouseMove(LPARAM lParam);
+    void OnLButtonDblClk(LPARAM lParam);
+    bool OnViewCommand(UINT id);
+    // After a resize or a frame of another size: refit while auto-fit is on, else re-centre; title.
+    void OnSizeView();
+
+    // PlaybackHost (ViewerWindowPlayback.cpp).
+    HWND PlaybackWindow() const override { return hwnd; }
+    bool PlaybackHeld() const override { return crop_.Active(); }
+    void ShowChangedFrame(bool sizeChanged) override;
+
+    // Calls up the layer order; each entry may be null.
+    const UpperLayerCalls upperLayers_;
+
+    // Screen-tools flags (the screen tools' own state arrives with them).
+    bool exitRequested_ = false;
+    bool closing_ = false;
+    bool annotationSessionOpen_ = false;
+    bool ocrNoticesAccepted_ = false;
+    bool recorderNoticesAccepted_ = false;
+    bool unsavedCapture_ = false;
+
+    // Imaging.
+    CurrentImage image_;
+    FolderFileList folderList_;
+    std::wstring currentPath_;
+    std::wstring loadError_;
+
+    // Chrome.
+    HMENU mainMenu_ = nullptr;
+    bool menuBarBound_ = false;
+    std::vector<std::wstring> languageFiles_; // behind the language menu, ids 40200 upward
+    std::vector<std::wstring> recentFiles_;
+
+    // View.
+    ZoomPanState view_; // zoom, pan, auto-fit and fill
+    bool fullScreen_ = false;
+    WINDOWPLACEMENT placementBeforeFullScreen_ = {};
+    LONG_PTR styleBeforeFullScreen_ = 0;
+    bool borderless_ = false;
+    bool transparencyGrid_ = true;
+    bool loopFolder_ = false;
+    bool highestQuality_ = false;
+    bool autoSaveRotation_ = false;
+    int jpegQuality_ = 80;
+    bool filmstripShown_ = false;
+    int32_t filmstripBand_ = 110;
+
+    // Theme: the dark flag of the last theme application (-1 before the first).
+    int cachedDark_ = -1;
+    HBRUSH classBackgroundBrush_ = nullptr;
+
+    // The concerns.
+    PointerTracker pointer_;
+    CropMode crop_;
+    Playback playback_{image_, *this};
+    Toast toast_;
+    ViewPainter painter_;
+    TextScaleWatcher textScaleWatcher_;
+};
+
+} // namespace lorva
