@@ -99,7 +99,7 @@ const Case kStills[] = {
     {"photo8.heic", nullptr, 0xc6f7f44b01d435c4ull},
     {"odd.heic", nullptr, 0x7c66d00e207907bbull},
     {"photo10.heic", nullptr, 0x14b050af0cb37064ull},
-    {"grid.heic", nullptr, 0x5bb2b2ab57ca535bull},
+    {"grid.heic", nullptr, 0x6150f19f09f9ad4bull},
     {"noise-bc1.dds", L"noise-bc1.dds", 0x2a1a3cb82e2f4464ull},
     {"noise-bc3.dds", L"noise-bc3.dds", 0xd1fa99d5aaa2f86aull},
     {"noise-alpha.dds", L"noise-alpha.dds", 0xbf0741b6c0d56a77ull},

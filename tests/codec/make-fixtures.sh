@@ -39,7 +39,7 @@ $im alpha.png -define webp:lossless=true alpha.webp
 heif-enc -q 90 -o alpha.heic alpha.png >/dev/null
 # Photo-like HEIC pictures (smooth shapes, texture and noise from a fixed formula): 8-bit, 8-bit with
 # an odd size (heif-enc crops it through a one-tile grid), 10-bit from a 16-bit source, and a tiled one
-# (a grid of 256-pixel tiles cropped to 700 x 500); PixelTableTest.cpp records what they decode to.
+# (a grid of 256-pixel tiles cropped to 500 x 400); PixelTableTest.cpp records what they decode to.
 python3 - <<'PY'
 import math, struct, zlib
 def chunk(kind, data):
@@ -63,7 +63,7 @@ def photo(name, w, h, depth):
 photo('photo8.png', 640, 480, 8)
 photo('odd.png', 641, 479, 8)
 photo('photo16.png', 320, 240, 16)
-photo('photogrid.png', 700, 500, 8)
+photo('photogrid.png', 500, 400, 8)
 PY
 heif-enc -q 70 -o photo8.heic photo8.png >/dev/null
 heif-enc -q 70 -o odd.heic odd.png >/dev/null
