@@ -204,17 +204,10 @@ export CFLAGS=-O2 CXXFLAGS=-O2 LDFLAGS=""
 # Only what this build installs may be found, never the build machine's own libraries.
 export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH=""
 
-if [ "$native" = 1 ]; then
-    # The build machine itself, with the same flags and search rules as the cross build.
-    cat >"$tmp/toolchain.cmake" <<EOF
-set(CMAKE_FIND_ROOT_PATH $prefix)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-EOF
-else
-cat >"$tmp/toolchain.cmake" <<EOF
+# The native build (for the build machine itself) has the same flags and search rules.
+{
+    if [ "$native" = 0 ]; then
+        cat <<EOF
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR AMD64)
 set(CMAKE_C_COMPILER $CC)
@@ -222,13 +215,16 @@ set(CMAKE_CXX_COMPILER $CXX)
 set(CMAKE_RC_COMPILER $RC)
 set(CMAKE_AR $(command -v $AR))
 set(CMAKE_RANLIB $(command -v $RANLIB))
+EOF
+    fi
+    cat <<EOF
 set(CMAKE_FIND_ROOT_PATH $prefix)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 EOF
-fi
+} >"$tmp/toolchain.cmake"
 
 # Unpacks a package's upstream tarball(s) and Debian patches into $tmp/src/PKG,
 # applies the patch series and prints the source folder.
