@@ -17,11 +17,6 @@ void AppendText(HMENU menu, UINT id, std::size_t stringId)
     AppendMenuW(menu, MF_STRING, id, GetLocalizedString(stringId).c_str());
 }
 
-void AppendSeparator(HMENU menu)
-{
-    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-}
-
 }  // namespace
 
 ContextMenuKind ChooseContextMenu(const ContextMenuInputs& in)
@@ -50,10 +45,10 @@ HMENU BuildImageContextMenu(const MenuHost& host, bool hasImage, bool multiFrame
     if (!hasImage) {
         AppendCommandItem(menu, host, cmd::Open, 342, L"Ctrl+O");
         AppendCommandItem(menu, host, cmd::Paste, 343, L"Ctrl+V");
-        AppendSeparator(menu);
+        AppendMenuSeparator(menu);
         AppendCommandItem(menu, host, cmd::FramelessMode, 320, L"F9");
         AppendCommandItem(menu, host, cmd::AlwaysOnTop, 316, L"Ctrl+T");
-        AppendSeparator(menu);
+        AppendMenuSeparator(menu);
         AppendCommandItem(menu, host, cmd::Settings, 353, L"F12");
         return menu;
     }
@@ -63,7 +58,7 @@ HMENU BuildImageContextMenu(const MenuHost& host, bool hasImage, bool multiFrame
         }
         AppendCommandItem(menu, host, cmd::PreviousFrame, 552, L"PgUp");
         AppendCommandItem(menu, host, cmd::NextFrame, 553, L"PgDn");
-        AppendSeparator(menu);
+        AppendMenuSeparator(menu);
     }
     AppendCommandItem(menu, host, cmd::Copy, 324, L"Ctrl+C");
     AppendCommandItem(menu, host, cmd::Crop, 325, L"K");
@@ -71,12 +66,12 @@ HMENU BuildImageContextMenu(const MenuHost& host, bool hasImage, bool multiFrame
     if (ocrProviderMask != 0) {
         AppendCommandItem(menu, host, cmd::RecognizeTextInImage, 345);
     }
-    AppendSeparator(menu);
+    AppendMenuSeparator(menu);
     AppendCommandItem(menu, host, cmd::SaveAs, 350, L"Ctrl+S");
     AppendCommandItem(menu, host, cmd::Rename, 346, L"F2");
     AppendCommandItem(menu, host, cmd::OpenFileLocation, 340);
     AppendCommandItem(menu, host, cmd::OpenWith, 341);
-    AppendSeparator(menu);
+    AppendMenuSeparator(menu);
     AppendCommandItem(menu, host, cmd::ImageInformationPanel, 336, L"I");
     AppendCommandItem(menu, host, cmd::FullScreen, 333, L"F11");
     AppendCommandItem(menu, host, cmd::AlwaysOnTop, 316, L"Ctrl+T");
@@ -88,11 +83,11 @@ HMENU BuildFilmstripMenu(int filmstripPos, int thumbSize)
     HMENU menu = CreatePopupMenu();
     AppendText(menu, kFilmstripTop, kTextTop);
     AppendText(menu, kFilmstripBottom, kTextBottom);
-    AppendSeparator(menu);
+    AppendMenuSeparator(menu);
     for (UINT id = kThumbSmall; id <= kThumbLarge; ++id) {
         AppendText(menu, id, kTextSmall + (id - kThumbSmall));
     }
-    AppendSeparator(menu);
+    AppendMenuSeparator(menu);
     AppendText(menu, kFilmstripHide, kTextHideThumbnails);
     CheckMenuRadioItem(menu, kFilmstripTop, kFilmstripBottom, filmstripPos == 0 ? kFilmstripTop : kFilmstripBottom,
                        MF_BYCOMMAND);
@@ -125,10 +120,10 @@ HMENU BuildToolbarMenu(bool autoHide, int toolbarDock)
     HMENU menu = CreatePopupMenu();
     const std::wstring autoHideLabel = GetCommandLabel(cmd::AutoHideToolbar, 317) + L"\tCtrl+D";
     AppendMenuW(menu, MF_STRING | (autoHide ? MF_CHECKED : MF_UNCHECKED), cmd::AutoHideToolbar, autoHideLabel.c_str());
-    AppendSeparator(menu);
+    AppendMenuSeparator(menu);
     AppendText(menu, cmd::ToolbarTop, kTextTop);
     AppendText(menu, cmd::ToolbarBottom, kTextBottom);
-    AppendSeparator(menu);
+    AppendMenuSeparator(menu);
     AppendMenuW(menu, MF_STRING, cmd::CustomizeToolbar, GetCommandLabel(cmd::CustomizeToolbar, 326).c_str());
     CheckMenuRadioItem(menu, cmd::ToolbarTop, cmd::ToolbarBottom, toolbarDock == 0 ? cmd::ToolbarTop : cmd::ToolbarBottom,
                        MF_BYCOMMAND);

@@ -36,11 +36,6 @@ constexpr std::size_t kTextExit = 329;
 constexpr std::size_t kTextDelete = 327;
 constexpr std::size_t kTextConvertHeic = 321;
 
-void AppendSeparator(HMENU popup)
-{
-    AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
-}
-
 void AppendSubmenu(HMENU parent, HMENU child, const std::wstring& title)
 {
     AppendMenuW(parent, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(child), title.c_str());
@@ -64,6 +59,11 @@ void SetItemText(HMENU popup, int position, const std::wstring& text)
 
 }  // namespace
 
+void AppendMenuSeparator(HMENU popup)
+{
+    AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
+}
+
 void AppendCommandItem(HMENU popup, const MenuHost& host, cmd::CommandId id, std::size_t fallbackStringId,
                        const wchar_t* shortcut)
 {
@@ -83,7 +83,7 @@ void FillRecentFilesMenu(HMENU menu, const std::vector<std::wstring>& files)
         const std::wstring label = EscapeMenuText(PathFindFileNameW(files[i].c_str()));
         AppendMenuW(menu, MF_STRING, cmd::RecentFileFirst + i, label.c_str());
     }
-    AppendSeparator(menu);
+    AppendMenuSeparator(menu);
     AppendMenuW(menu, MF_STRING, cmd::ClearRecent, GetLocalizedString(kTextClear).c_str());
 }
 
@@ -125,14 +125,14 @@ HMENU MainMenu::BuildFile()
         AppendSubmenu(popup, recentMenu_, GetLocalizedString(kTextRecentFiles));
     }
     AppendCommandItem(popup, host_, cmd::SaveAs, 350, L"Ctrl+S");
-    AppendSeparator(popup);
+    AppendMenuSeparator(popup);
     AppendCommandItem(popup, host_, cmd::Rename, 346, L"F2");
     AppendCommandItem(popup, host_, cmd::CopyTo, 323);
     AppendCommandItem(popup, host_, cmd::MoveTo, 338);
     AppendCommandItem(popup, host_, cmd::Delete, kTextDelete, L"Del");
-    AppendSeparator(popup);
+    AppendMenuSeparator(popup);
     AppendCommandItem(popup, host_, cmd::Information, 248);
-    AppendSeparator(popup);
+    AppendMenuSeparator(popup);
     AppendCommandItem(popup, host_, cmd::Exit, kTextExit, GetSettings().escExit ? L"Esc" : L"");
     return popup;
 }
@@ -143,17 +143,17 @@ HMENU MainMenu::BuildView()
     AppendCommandItem(popup, host_, cmd::Previous, 344, L"Left");
     AppendCommandItem(popup, host_, cmd::Next, 339, L"Right");
     AppendCommandItem(popup, host_, cmd::LoopFolder, 337);
-    AppendSeparator(popup);
+    AppendMenuSeparator(popup);
     AppendCommandItem(popup, host_, cmd::PlayPause, 551, L"Space");
     AppendCommandItem(popup, host_, cmd::PreviousFrame, 552, L"PgUp");
     AppendCommandItem(popup, host_, cmd::NextFrame, 553, L"PgDn");
-    AppendSeparator(popup);
+    AppendMenuSeparator(popup);
     AppendCommandItem(popup, host_, cmd::ActualSize, 315, L"1");
     AppendCommandItem(popup, host_, cmd::FitToWindow, 332, L"F");
     AppendCommandItem(popup, host_, cmd::Fill, 330);
     AppendCommandItem(popup, host_, cmd::ZoomIn, 357, L"+");
     AppendCommandItem(popup, host_, cmd::ZoomOut, 358, L"-");
-    AppendSeparator(popup);
+    AppendMenuSeparator(popup);
     AppendCommandItem(popup, host_, cmd::TransparencyGrid, 354);
     AppendCommandItem(popup, host_, cmd::HighestQualityDisplay, 335);
     AppendCommandItem(popup, host_, cmd::EnhanceView, 328);
@@ -166,17 +166,17 @@ HMENU MainMenu::BuildImage()
     AppendCommandItem(popup, host_, cmd::Undo, 355, L"Ctrl+Z");
     AppendCommandItem(popup, host_, cmd::Copy, 324, L"Ctrl+C");
     AppendCommandItem(popup, host_, cmd::Paste, 343, L"Ctrl+V");
-    AppendSeparator(popup);
+    AppendMenuSeparator(popup);
     AppendCommandItem(popup, host_, cmd::RotateLeft, 348, L"L");
     AppendCommandItem(popup, host_, cmd::RotateRight, 349, L"R");
     AppendCommandItem(popup, host_, cmd::AutoSaveAfterRotate, 318);
-    AppendSeparator(popup);
+    AppendMenuSeparator(popup);
     AppendCommandItem(popup, host_, cmd::Resize, 347, L"Ctrl+R");
     AppendCommandItem(popup, host_, cmd::Crop, 325, L"K");
     AppendCommandItem(popup, host_, cmd::AnnotateImage, 393);
     // The separator goes with the item after it: without text recognition the popup ends at Annotate.
     if (ocrMaskAtBuild_ != 0) {
-        AppendSeparator(popup);
+        AppendMenuSeparator(popup);
         AppendCommandItem(popup, host_, cmd::RecognizeTextInImage, 345);
     }
     return popup;
@@ -187,10 +187,10 @@ HMENU MainMenu::BuildTools()
     HMENU popup = CreatePopupMenu();
     AppendCommandItem(popup, host_, cmd::OpenFileLocation, 340);
     AppendCommandItem(popup, host_, cmd::OpenWith, 341);
-    AppendSeparator(popup);
+    AppendMenuSeparator(popup);
     AppendCommandItem(popup, host_, cmd::SetAsWallpaper, 352);
     AppendCommandItem(popup, host_, cmd::GetCurrentWallpaper, 334);
-    AppendSeparator(popup);
+    AppendMenuSeparator(popup);
     host_.AppendScreenToolsMenus(popup);
     host_.AppendOcrProviderMenu(popup);
 
@@ -199,13 +199,13 @@ HMENU MainMenu::BuildTools()
     AppendCommandItem(convert, host_, cmd::ConvertSvgToPng, 322);
     AppendCommandItem(convert, host_, cmd::BatchConvertSvgToPng, 319);
     AppendSubmenu(popup, convert, GetLocalizedString(kTextConvert));
-    AppendSeparator(popup);
+    AppendMenuSeparator(popup);
 
     themeMenu_ = CreatePopupMenu();
     for (cmd::CommandId id = cmd::ThemeSystem; id <= cmd::ThemeCustom; ++id) {
         AppendMenuW(themeMenu_, MF_STRING, id, GetLocalizedString(kTextThemeSystem + (id - cmd::ThemeSystem)).c_str());
     }
-    AppendSeparator(themeMenu_);
+    AppendMenuSeparator(themeMenu_);
     AppendMenuW(themeMenu_, MF_STRING, cmd::ColorThemeDialog, GetLocalizedString(kTextThemeDialog).c_str());
     AppendSubmenu(popup, themeMenu_, GetLocalizedString(kTextColorTheme));
 
@@ -222,7 +222,7 @@ HMENU MainMenu::BuildWindow()
     AppendCommandItem(popup, host_, cmd::ImageInformationPanel, 336, L"I");
     AppendCommandItem(popup, host_, cmd::AutoHideToolbar, 317, L"Ctrl+D");
     AppendCommandItem(popup, host_, cmd::CustomizeToolbar, 326);
-    AppendSeparator(popup);
+    AppendMenuSeparator(popup);
     AppendCommandItem(popup, host_, cmd::FullScreen, 333, L"F11");
     AppendCommandItem(popup, host_, cmd::FramelessMode, 320, L"F9");
     AppendCommandItem(popup, host_, cmd::AlwaysOnTop, 316, L"Ctrl+T");

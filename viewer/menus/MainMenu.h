@@ -55,6 +55,9 @@ void FillRecentFilesMenu(HMENU menu, const std::vector<std::wstring>& files);
 std::vector<std::wstring> FillLanguageMenu(HMENU menu, const std::vector<LanguageInfo>& languages,
                                            const std::wstring& current);
 
+// A separator.
+void AppendMenuSeparator(HMENU popup);
+
 class MainMenu {
 public:
     explicit MainMenu(MenuHost& host) : host_(host) {}

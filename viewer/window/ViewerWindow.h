@@ -207,6 +207,9 @@ private:
     void OnToolbarAutoHideNotice();
     void UpdateToolbarHover(POINT point);
     void ApplyMenuBarColors(int mode, COLORREF secondary, bool dark);
+    // After the toolbar's dock or the filmstrip's place or size changed: the strip's place, the picture
+    // refitted or re-centred, the background filled again, a repaint.
+    void RelayoutBands();
     // Commands 40046, 40048, 40049 and 40060-40063; false for any other id.
     bool OnChromeCommand(UINT id);
     // Context menus and the toolbar's menu, drawn by the popup renderer in the theme's mode.

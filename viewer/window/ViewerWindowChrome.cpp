@@ -10,6 +10,7 @@
 #include "framework/menu/ImmersiveMenu.h"
 #include "framework/settings/Settings.h"
 #include "framework/theme/ThemeDecision.h"
+#include "framework/vesk/Menu.h"
 #include "viewer/menus/ContextMenus.h"
 
 namespace lorva {
@@ -17,24 +18,6 @@ namespace {
 
 // DWMWA_WINDOW_CORNER_PREFERENCE, which MinGW's headers lack.
 constexpr DWORD kDwmWindowCornerPreference = 33;
-
-// A popup menu destroyed when the holder goes.
-class PopupHolder {
-public:
-    explicit PopupHolder(HMENU menu) : menu_(menu) {}
-    ~PopupHolder()
-    {
-        if (menu_ != nullptr) {
-            DestroyMenu(menu_);
-        }
-    }
-    PopupHolder(const PopupHolder&) = delete;
-    PopupHolder& operator=(const PopupHolder&) = delete;
-    HMENU Get() const { return menu_; }
-
-private:
-    HMENU menu_;
-};
 
 }  // namespace
 
@@ -144,26 +127,23 @@ bool ViewerWindow::OnContextMenu(WPARAM wParam, LPARAM lParam)
         return true;
     case ContextMenuKind::kFilmstrip: {
         Settings& settings = GetSettings();
-        PopupHolder menu(BuildFilmstripMenu(settings.filmstripPos, settings.thumbSize));
-        const UINT choice = TrackMenu(menu.Get(), TPM_RETURNCMD | TPM_RIGHTBUTTON, screen);
+        const Vesk::CMenu menu(BuildFilmstripMenu(settings.filmstripPos, settings.thumbSize), true);
+        const UINT choice = TrackMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen);
         const FilmstripChoice effect = ApplyFilmstripChoice(choice, settings);
         if (effect == FilmstripChoice::kHide) {
             SendMessageW(hwnd, WM_COMMAND, cmd::Filmstrip, 0);
         } else if (effect != FilmstripChoice::kNothing) {
             settings.Save();
             // Later: the filmstrip band height follows thumbSize (GetToolbarMetrics).
-            UpdateToolbarDock();
-            OnSizeView();
-            painter_.ForgetBackground();
-            InvalidateRect(hwnd, nullptr, FALSE);
+            RelayoutBands();
         }
         return true;
     }
     case ContextMenuKind::kImage: {
-        PopupHolder menu(BuildImageContextMenu(*this, in.hasImage, in.multiFrame, image_.IsAnimating(),
-                                               GetOcrProviderMask()));
-        PrepareMenuItems(menu.Get());
-        TrackMenu(menu.Get(), TPM_RIGHTBUTTON, screen);
+        const Vesk::CMenu menu(
+            BuildImageContextMenu(*this, in.hasImage, in.multiFrame, image_.IsAnimating(), GetOcrProviderMask()), true);
+        PrepareMenuItems(menu);
+        TrackMenu(menu, TPM_RIGHTBUTTON, screen);
         return true;
     }
     }
@@ -173,8 +153,8 @@ bool ViewerWindow::OnContextMenu(WPARAM wParam, LPARAM lParam)
 void ViewerWindow::OnToolbarMenu(LPARAM lParam)
 {
     const Settings& settings = GetSettings();
-    PopupHolder menu(BuildToolbarMenu(settings.toolbarAutoHide, settings.toolbarDock));
-    TrackMenu(menu.Get(), TPM_RIGHTBUTTON, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    const Vesk::CMenu menu(BuildToolbarMenu(settings.toolbarAutoHide, settings.toolbarDock), true);
+    TrackMenu(menu, TPM_RIGHTBUTTON, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
 }
 
 void ViewerWindow::OnToolbarAutoHideNotice()
@@ -195,6 +175,14 @@ void ViewerWindow::UpdateToolbarHover(POINT point)
     toolbar_.SetRevealed(point.y >= band.top && point.y < band.bottom);
 }
 
+void ViewerWindow::RelayoutBands()
+{
+    UpdateToolbarDock();
+    OnSizeView();
+    painter_.ForgetBackground();
+    InvalidateRect(hwnd, nullptr, FALSE);
+}
+
 bool ViewerWindow::OnChromeCommand(UINT id)
 {
     Settings& settings = GetSettings();
@@ -212,10 +200,7 @@ bool ViewerWindow::OnChromeCommand(UINT id)
     case cmd::ToolbarBottom:
         settings.toolbarDock = id == cmd::ToolbarTop ? 0 : 1;
         settings.Save();
-        UpdateToolbarDock();
-        OnSizeView();
-        painter_.ForgetBackground();
-        InvalidateRect(hwnd, nullptr, FALSE);
+        RelayoutBands();
         return true;
     case cmd::ThemeSystem:
     case cmd::ThemeLight:

@@ -20,6 +20,7 @@
 #include "viewer/startup/StartupRules.h"
 #include "viewer/support/MenuDump.h"
 #include "viewer/support/PictureFiles.h"
+#include "viewer/support/InProcessViewer.h"
 
 namespace t = lorva::test;
 
@@ -91,21 +92,7 @@ protected:
         lorva::GetSettings() = lorva::Settings{};
         lorva::CurrentImage::StartGdiplus();
     }
-    void TearDown() override
-    {
-        if (window_.hwnd != nullptr && IsWindow(window_.hwnd)) {
-            DestroyWindow(window_.hwnd);
-        }
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message != WM_QUIT) {
-                DispatchMessageW(&message);
-            }
-        }
-        UnregisterClassW(lorva::kViewerWindowClass, GetModuleHandleW(nullptr));
-        lorva::GetSettings() = lorva::Settings{};
-        t::ClearLorvaKey();
-    }
+    void TearDown() override { t::TearDownInProcessViewer(window_); }
 
     bool Create(bool shown = false)
     {
