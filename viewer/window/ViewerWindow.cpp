@@ -150,7 +150,10 @@ bool ViewerWindow::RouteMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
         }
         return false;
     case WM_INITMENUPOPUP:
-        OnInitMenuPopup(reinterpret_cast<HMENU>(wParam));
+        // The window menu (Alt+Space) keeps the system's own marks: its ids are no commands of ours.
+        if (HIWORD(lParam) == 0) {
+            OnInitMenuPopup(reinterpret_cast<HMENU>(wParam));
+        }
         return false;  // default processing continues
     case WM_COMMAND:
         if (OnCommand(wParam, lParam)) {

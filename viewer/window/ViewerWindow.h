@@ -154,6 +154,7 @@ public:
     const std::wstring& LoadError() const { return loadError_; }
     const MainMenu& Menus() const { return menus_; }
     const Toolbar& ToolbarStrip() const { return toolbar_; }
+    const Vesk::CUahMenuBar& MenuBarPainter() const { return menuBar_; }
     const ThemeColorSet& ThemeColors() const { return theme_; }
 
 private:

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/menu/ImmersiveMenu.h"
 #include "framework/settings/Settings.h"
 #include "framework/theme/ThemeDecision.h"
 #include "imaging/CurrentImage.h"
@@ -183,6 +184,17 @@ TEST_F(ViewerWindowChromeTest, PopupsTakeTheirMarksFromTheWindowsState)
     EXPECT_EQ(Line(Popup(3), lorva::cmd::OpenFileLocation), L"40021 Open File Location [grey]");
 }
 
+TEST_F(ViewerWindowChromeTest, TheWindowMenuKeepsTheSystemsMarks)
+{
+    ASSERT_TRUE(Create(true));
+    HMENU system = GetSystemMenu(Hwnd(), FALSE);
+    ASSERT_NE(system, nullptr);
+    // A window shown normally cannot be restored: the system greys the item, and it stays grey.
+    EnableMenuItem(system, SC_RESTORE, MF_BYCOMMAND | MF_GRAYED);
+    SendMessageW(Hwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(system), MAKELPARAM(0, TRUE));
+    EXPECT_NE(GetMenuState(system, SC_RESTORE, MF_BYCOMMAND) & MF_GRAYED, 0u);
+}
+
 TEST_F(ViewerWindowChromeTest, SwitchingRecentFilesOffAndOnRebuildsTheBar)
 {
     ASSERT_TRUE(Create());
@@ -324,6 +336,13 @@ TEST_F(ViewerWindowChromeTest, ThemeCommandsStoreTheModeAndRecolourEverything)
         EXPECT_EQ(brush.lbColor, row.window);
         EXPECT_NE(t::MenuItemState(window_.Menus().ThemeMenu(), lorva::cmd::ThemeSystem + row.mode) & MFS_CHECKED, 0u);
     }
+    // The menu bar takes the theme's own colours (an explicit mode), and its drop-downs stay bound to
+    // the popup renderer.
+    EXPECT_EQ(window_.MenuBarPainter().Scheme(), Vesk::kMenuBarCustom);
+    EXPECT_EQ(window_.MenuBarPainter().Colors().barBack, 0x2D2D2Du);
+    EXPECT_EQ(window_.MenuBarPainter().Colors().text, 0xF0F0F0u);
+    EXPECT_TRUE(window_.Menus().Bound());
+    EXPECT_NE(GetPropW(Hwnd(), lorva::ImmersiveMenu::kMenuBarBindingProperty), nullptr);
     // The same theme again changes no colour and keeps the class brush.
     const LONG_PTR brush = GetClassLongPtrW(Hwnd(), GCLP_HBRBACKGROUND);
     SendMessageW(Hwnd(), WM_COMMAND, lorva::cmd::ThemeDark, 0);
@@ -341,6 +360,13 @@ TEST_F(ViewerWindowChromeTest, ThemeCommandsStoreTheModeAndRecolourEverything)
     SendMessageW(Hwnd(), WM_COMMAND, lorva::cmd::ThemeSystem, 0);
     EXPECT_FALSE(window_.ToolbarStrip().CustomColorMode());
     EXPECT_FALSE(window_.GetMenuPalette(&palette));
+    // Following the system (light in this prefix): the bar in the system's colours.
+    EXPECT_EQ(window_.MenuBarPainter().Scheme(), Vesk::kMenuBarSystem);
+    EXPECT_FALSE(window_.ThemeColors().dark);
+
+    // Destroying the window unbinds the bar from the renderer.
+    DestroyWindow(Hwnd());
+    EXPECT_FALSE(window_.Menus().Bound());
 }
 
 TEST_F(ViewerWindowChromeTest, ADisabledCommandsKeySendsNothing)
