@@ -67,8 +67,8 @@ CommandState ComputeCommandState(cmd::CommandId id, const CommandInputs& in)
     }
     if (id >= cmd::OcrDisabled && id <= cmd::OcrPluginProvider) {
         const int provider = id - cmd::OcrDisabled;
-        const bool enabled =
-            PopCount(in.ocrProviderMask) > 1 && (id == cmd::OcrDisabled || (in.ocrProviderMask & (1u << provider)) != 0);
+        const bool offered = id == cmd::OcrDisabled || (in.ocrProviderMask & (1u << provider)) != 0;
+        const bool enabled = PopCount(in.ocrProviderMask) > 1 && offered;
         return State(enabled, in.ocrProvider == provider);
     }
 

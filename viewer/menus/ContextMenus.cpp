@@ -125,8 +125,8 @@ HMENU BuildToolbarMenu(bool autoHide, int toolbarDock)
     AppendText(menu, cmd::ToolbarBottom, kTextBottom);
     AppendMenuSeparator(menu);
     AppendMenuW(menu, MF_STRING, cmd::CustomizeToolbar, GetCommandLabel(cmd::CustomizeToolbar, 326).c_str());
-    CheckMenuRadioItem(menu, cmd::ToolbarTop, cmd::ToolbarBottom, toolbarDock == 0 ? cmd::ToolbarTop : cmd::ToolbarBottom,
-                       MF_BYCOMMAND);
+    const UINT dock = toolbarDock == 0 ? cmd::ToolbarTop : cmd::ToolbarBottom;
+    CheckMenuRadioItem(menu, cmd::ToolbarTop, cmd::ToolbarBottom, dock, MF_BYCOMMAND);
     return menu;
 }
 

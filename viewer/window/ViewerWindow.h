@@ -14,8 +14,8 @@
 //   settings, window-level commands), ViewerWindowOpen.cpp (opening, loading, navigation, title),
 //   ViewerWindowPaint.cpp (painting), ViewerWindowInput.cpp (keys, mouse, view commands),
 //   ViewerWindowPlayback.cpp (playback), ViewerWindowCommands.cpp (the command state) and
-//   ViewerWindowChrome.cpp (menus, toolbar and theme). They read the messages, ask the concerns and apply what
-//   they answer. The method names that other code knows (OpenPath, LoadCurrentImage, UpdateTitle,
+//   ViewerWindowChrome.cpp (menus, toolbar and theme). They read the messages, ask the concerns and
+//   apply what they answer. The method names that other code knows (OpenPath, LoadCurrentImage, UpdateTitle,
 //   GetViewRect, ShowToast, GetAnimationStatus, ...) stay here and forward to the concern.
 // - A concern never includes this header. It gets what it needs at construction: references to the
 //   shared state it reads, and, when it must call back, a small host interface declared in its own
@@ -59,8 +59,9 @@
 namespace lorva {
 
 // Custom messages and timers of the window itself, and those of concerns still to come. The full
-// table: 0x8007 text scale (here); 0xBB10, 0xBB11 toolbar (toolbar/Toolbar.h); 0xBB20 thumbnails; 0xBB21 animation stream
-// (playback/Playback.h); 0xBB22, 0xBB23 text recognition and recorder (also 100 ms timer ids);
+// table: 0x8007 text scale (here); 0xBB10, 0xBB11 toolbar (toolbar/Toolbar.h); 0xBB20 thumbnails;
+// 0xBB21 animation stream (playback/Playback.h); 0xBB22, 0xBB23 text recognition and recorder (also
+// 100 ms timer ids);
 // 0x812C tray icon; timer 101 animation (playback/Playback.h); timer 102 toast (overlays/Toast.h);
 // timer 0x4653484B hot-key retry.
 inline constexpr UINT kMsgTextScaleChanged = WM_APP + 7; // 0x8007, from the text-scale watcher
@@ -71,7 +72,10 @@ inline constexpr UINT kMsgTrayIcon = WM_APP + 0x12C; // 0x812C
 inline constexpr UINT_PTR kTimerHotkeyRetry = 0x4653484B;
 inline constexpr int kIconResourceId = 101;
 
-class ViewerWindow : public Vesk::CUserWindow, private PlaybackHost, private AnnotationHost, private MenuHost {
+class ViewerWindow : public Vesk::CUserWindow,
+                     private PlaybackHost,
+                     private AnnotationHost,
+                     private MenuHost {
 public:
     explicit ViewerWindow(const UpperLayerCalls& upperLayers = {});
     ~ViewerWindow() override;
@@ -196,7 +200,6 @@ private:
     // Menus, toolbar and theme (ViewerWindowChrome.cpp).
     void BuildRecentFilesMenu() { menus_.BuildRecentFiles(); }
     void CheckThemeMenuItem() { menus_.CheckThemeItem(); }
-    void BuildLanguageMenu() { menus_.BuildLanguages(); }
     void BindImmersiveMenuBar() { menus_.BindToRenderer(); }
     void OnInitMenuPopup(HMENU popup) { menus_.OnInitMenuPopup(popup); }
     void PrepareMenuItems(HMENU popup) { menus_.PrepareItems(popup); }

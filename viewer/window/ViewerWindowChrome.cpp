@@ -35,7 +35,8 @@ bool ViewerWindow::GetMenuPalette(MenuPalette* palette) const
     }
     const bool dark = IsDarkThemeActive(settings.colorTheme, settings.customCaptionColor);
     SetDarkUi(dark);
-    const ThemeBackgroundColors colors = GetThemeBackgroundColors(settings.colorTheme, settings.customCaptionColor, dark);
+    const ThemeBackgroundColors colors =
+        GetThemeBackgroundColors(settings.colorTheme, settings.customCaptionColor, dark);
     return MenuPaletteFor(settings.colorTheme, colors.secondary, dark, palette);
 }
 

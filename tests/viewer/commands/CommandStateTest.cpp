@@ -412,7 +412,8 @@ TEST(CommandState, ArchiveWhoseFileIsGoneAndEntriesBeyondTheList)
     // A file that was deleted behind the window's back turns the file commands off.
     CommandInputs gone = Still();
     gone.currentPathExists = false;
-    for (cmd::CommandId id : {cmd::Delete, cmd::Rename, cmd::MoveTo, cmd::CopyTo, cmd::OpenWith, cmd::OpenFileLocation}) {
+    for (cmd::CommandId id :
+         {cmd::Delete, cmd::Rename, cmd::MoveTo, cmd::CopyTo, cmd::OpenWith, cmd::OpenFileLocation}) {
         EXPECT_FALSE(ComputeCommandState(id, gone).enabled) << id;
     }
 }

@@ -70,7 +70,8 @@ TEST(ContextMenu, WhichMenuOpens)
          [](ContextMenuInputs& in) { in.client = POINT{20, 700}; in.filmstripShown = false; }, ContextMenuKind::kImage},
         {"on the band of an empty list", [](ContextMenuInputs& in) { in.client = POINT{20, 700}; in.listEmpty = true; },
          ContextMenuKind::kImage},
-        {"on the band's bottom edge", [](ContextMenuInputs& in) { in.client = POINT{20, 760}; }, ContextMenuKind::kImage},
+        {"on the band's bottom edge", [](ContextMenuInputs& in) { in.client = POINT{20, 760}; },
+         ContextMenuKind::kImage},
     };
     for (const Row& row : rows) {
         ContextMenuInputs in = base;

@@ -272,8 +272,8 @@ TEST(LanguageMenu, DisplayNameAndFileCheckedOnAnExactMatchAtMostFifteen)
     HMENU menu = CreatePopupMenu();
     const std::vector<LanguageInfo> languages = {{L"de-DE.ini", L"Deutsch"}, {L"en.ini", L"English & more"}};
     std::vector<std::wstring> files = FillLanguageMenu(menu, languages, L"en.ini");
-    EXPECT_EQ(t::DescribeMenu(menu, true), (std::vector<std::wstring>{
-                                               L"40200 Deutsch (de-DE.ini)", L"40201 English && more (en.ini) [check]"}));
+    EXPECT_EQ(t::DescribeMenu(menu, true),
+              (std::vector<std::wstring>{L"40200 Deutsch (de-DE.ini)", L"40201 English && more (en.ini) [check]"}));
     EXPECT_EQ(files, (std::vector<std::wstring>{L"de-DE.ini", L"en.ini"}));
     // A name that differs only in case is not the current language.
     FillLanguageMenu(menu, languages, L"EN.ini");

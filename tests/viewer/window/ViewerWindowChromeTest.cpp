@@ -70,7 +70,10 @@ SeenPopup TrackAndRead(const std::function<void()>& open)
 // Records the WM_COMMAND ids that reach the window, through a subclass that passes everything on.
 class CommandLog {
 public:
-    explicit CommandLog(HWND window) : window_(window) { SetWindowSubclass(window, Proc, 1, reinterpret_cast<DWORD_PTR>(this)); }
+    explicit CommandLog(HWND window) : window_(window)
+    {
+        SetWindowSubclass(window, Proc, 1, reinterpret_cast<DWORD_PTR>(this));
+    }
     ~CommandLog() { RemoveWindowSubclass(window_, Proc, 1); }
     std::vector<UINT> ids;
 
@@ -209,7 +212,8 @@ TEST_F(ViewerWindowChromeTest, SwitchingRecentFilesOffAndOnRebuildsTheBar)
     lorva::GetSettings().saveRecent = true;
     window_.ApplySettings();
     ASSERT_NE(window_.Menus().RecentFilesMenu(), nullptr);
-    EXPECT_EQ(t::DescribeMenu(window_.Menus().RecentFilesMenu(), true), (std::vector<std::wstring>{L"0 (none) [grey]"}));
+    EXPECT_EQ(t::DescribeMenu(window_.Menus().RecentFilesMenu(), true),
+              (std::vector<std::wstring>{L"0 (none) [grey]"}));
     // Opening a file refills the submenu; Clear empties it.
     ASSERT_TRUE(window_.OpenPath(folder_.PathOf(L"b.png")));
     EXPECT_EQ(t::DescribeMenu(window_.Menus().RecentFilesMenu())[0], L"40100 b.png");
@@ -221,7 +225,8 @@ TEST_F(ViewerWindowChromeTest, TheMenuKeyOpensThePicturesMenuAtTheViewCentre)
 {
     ASSERT_TRUE(Create(true));
     ASSERT_NO_FATAL_FAILURE(OpenFirstOfTwo());
-    const SeenPopup seen = TrackAndRead([&] { SendMessageW(Hwnd(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Hwnd()), -1); });
+    const SeenPopup seen =
+        TrackAndRead([&] { SendMessageW(Hwnd(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Hwnd()), -1); });
     ASSERT_TRUE(seen.seen);
     RECT client{};
     GetClientRect(Hwnd(), &client);
@@ -253,7 +258,7 @@ TEST_F(ViewerWindowChromeTest, RightClicksOutsideTheClientAreaAndOfOtherWindowsO
     POINT at{200, 300};
     ClientToScreen(Hwnd(), &at);
     SeenPopup seen =
-        TrackAndRead([&] { SendMessageW(Hwnd(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Hwnd()), MAKELPARAM(at.x, at.y)); });
+        TrackAndRead([&] { SendMessageW(Hwnd(), WM_CONTEXTMENU, 0, MAKELPARAM(at.x, at.y)); });
     ASSERT_TRUE(seen.seen);
     EXPECT_EQ(seen.window.left, at.x);
     EXPECT_EQ(seen.window.top, at.y);
@@ -272,8 +277,9 @@ TEST_F(ViewerWindowChromeTest, TheToolbarsMenuShowsItsSettings)
     const SeenPopup seen = TrackAndRead([&] { SendMessageW(Hwnd(), 0xBB10, 0, MAKELPARAM(300, 300)); });
     ASSERT_TRUE(seen.seen);
     EXPECT_EQ(seen.window.left, 300);
-    EXPECT_EQ(seen.items, (std::vector<std::wstring>{L"40046 Auto-hide the toolbar\tCtrl+D [check]", L"-", L"40048 Top",
-                                                     L"40049 Bottom [check] [radio]", L"-", L"40045 Customize Toolbar"}));
+    EXPECT_EQ(seen.items,
+              (std::vector<std::wstring>{L"40046 Auto-hide the toolbar\tCtrl+D [check]", L"-", L"40048 Top",
+                                         L"40049 Bottom [check] [radio]", L"-", L"40045 Customize Toolbar"}));
 }
 
 TEST_F(ViewerWindowChromeTest, TheToolbarFollowsItsStoredSettings)
@@ -323,8 +329,10 @@ TEST_F(ViewerWindowChromeTest, ThemeCommandsStoreTheModeAndRecolourEverything)
         COLORREF window;
         bool dark;
     };
-    for (const Row& row : {Row{lorva::cmd::ThemeDark, 2, 0x202020, true}, Row{lorva::cmd::ThemeLight, 1, 0xFFFFFF, false},
-                           Row{lorva::cmd::ThemeDark, 2, 0x202020, true}}) {
+    const Row rows[] = {{lorva::cmd::ThemeDark, 2, 0x202020, true},
+                        {lorva::cmd::ThemeLight, 1, 0xFFFFFF, false},
+                        {lorva::cmd::ThemeDark, 2, 0x202020, true}};
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.mode);
         SendMessageW(Hwnd(), WM_COMMAND, row.command, 0);
         EXPECT_EQ(t::ReadDwordValue(L"colorTheme"), std::optional<DWORD>(static_cast<DWORD>(row.mode)));
@@ -332,7 +340,8 @@ TEST_F(ViewerWindowChromeTest, ThemeCommandsStoreTheModeAndRecolourEverything)
         EXPECT_EQ(window_.ToolbarStrip().Dark(), row.dark);
         EXPECT_EQ(lorva::IsDarkUi(), row.dark);
         LOGBRUSH brush{};
-        ASSERT_TRUE(GetObjectW(reinterpret_cast<HBRUSH>(GetClassLongPtrW(Hwnd(), GCLP_HBRBACKGROUND)), sizeof(brush), &brush));
+        HBRUSH classBrush = reinterpret_cast<HBRUSH>(GetClassLongPtrW(Hwnd(), GCLP_HBRBACKGROUND));
+        ASSERT_TRUE(GetObjectW(classBrush, sizeof(brush), &brush));
         EXPECT_EQ(brush.lbColor, row.window);
         EXPECT_NE(t::MenuItemState(window_.Menus().ThemeMenu(), lorva::cmd::ThemeSystem + row.mode) & MFS_CHECKED, 0u);
     }
