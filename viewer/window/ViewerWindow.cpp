@@ -31,6 +31,9 @@ ViewerWindow::ViewerWindow(const UpperLayerCalls& upperLayers) : upperLayers_(up
 ViewerWindow::~ViewerWindow()
 {
     textScaleWatcher_.Stop();
+    // An animation streamed from an archive entry's temporary file closes it before the members go, so
+    // that the archive session can delete its folder when it closes.
+    image_.Clear();
     painter_.Release();
     SetClassBackgroundBrush(nullptr);
 }
@@ -67,6 +70,15 @@ void ViewerWindow::GetWndClassInfo(WNDCLASSEXW& windowClass)
 
 bool ViewerWindow::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
+    const bool handled = RouteMessage(message, wParam, lParam, result);
+    if (archiveCalls_.ReadyToRun()) {
+        RunDeferredArchiveRequests();
+    }
+    return handled;
+}
+
+bool ViewerWindow::RouteMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
     // Later: the screen tools see WM_COMMAND 40054, WM_CLOSE, WM_HOTKEY and the hot-key retry timer
     // first, then their registered messages and the tray icon message.
 
@@ -74,6 +86,13 @@ bool ViewerWindow::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
     case WM_CREATE:
         result = OnCreate() ? 0 : -1;
         return true;
+    case WM_CLOSE:
+        if (archiveCalls_.Active()) {
+            archiveCalls_.DeferClose();  // destroying now would pull the window from under the plug-in call
+            result = 0;
+            return true;
+        }
+        return false;
     case WM_DESTROY:
         OnDestroy();
         result = 0;
@@ -240,7 +259,13 @@ void ViewerWindow::OnDestroy()
     ClearToast();
     image_.SetStreamNotify(nullptr, 0);
     StopAnimationTimer();
-    // Later: PreloadCache::Stop and ThumbCache::Stop.
+    // The workers' archive extractions end only when the generation moves; then their jobs end and the
+    // caches can join them.
+    if (folderList_.archive) {
+        folderList_.archive->NextGeneration();
+    }
+    preload_.Stop();
+    // Later: ThumbCache::Stop.
     textScaleWatcher_.Stop();
 
     settings.Save();
@@ -432,7 +457,11 @@ bool ViewerWindow::OnCopyData(WPARAM, const COPYDATASTRUCT* record)
 {
     const std::wstring path = PathFromCopyData(record);
     if (!path.empty() && PathFileExistsW(path.c_str())) {
-        OpenPath(path);
+        if (archiveCalls_.Active()) {
+            archiveCalls_.DeferOpen(path);  // opened once the archive call has ended
+        } else {
+            OpenPath(path);
+        }
     }
     SetForegroundWindow(hwnd);
     ShowWindow(hwnd, SW_RESTORE);
