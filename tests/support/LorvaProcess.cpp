@@ -92,7 +92,7 @@ bool LorvaProcess::Start(const std::wstring& arguments, const std::wstring& work
                          std::optional<WORD> showCommand)
 {
     Terminate();
-    const std::wstring exe = LorvaExePath();
+    const std::wstring exe = program_.empty() ? LorvaExePath() : program_;
     std::wstring commandLine = L"\"" + exe + L"\"";
     if (!arguments.empty()) {
         commandLine += L" " + arguments;

@@ -32,6 +32,8 @@ public:
     LorvaProcess(const LorvaProcess&) = delete;
     LorvaProcess& operator=(const LorvaProcess&) = delete;
 
+    // Starts another copy of the program from now on (empty: build/bin/Lorva.exe).
+    void UseProgram(const std::wstring& exe) { program_ = exe; }
     // Starts Lorva.exe with the given argument text (appended after the quoted program path as is).
     bool Start(const std::wstring& arguments = std::wstring(), const std::wstring& workingFolder = std::wstring(),
                std::optional<WORD> showCommand = std::nullopt);
@@ -60,6 +62,7 @@ public:
 
 private:
     PROCESS_INFORMATION info_ = {};
+    std::wstring program_;
 };
 
 } // namespace lorva::test

@@ -2,6 +2,14 @@
 
 namespace lorva {
 
+void ArchiveCallGuard::Leave()
+{
+    --depth_;
+    if (ReadyToRun() && window_ != nullptr) {
+        PostMessageW(window_, kMsgArchiveRequestsWaiting, 0, 0);
+    }
+}
+
 bool ArchiveCallGuard::TakeClose()
 {
     const bool pending = closePending_;

@@ -2,14 +2,21 @@
 // inside the plug-in call, with the archive's lock held. A navigation, a strip click or a close that
 // arrives meanwhile (posted, or sent by a second start) would call into the plug-in on the same handle
 // again, or destroy the window under the call. The window therefore counts the calls it is inside:
-// while it is inside one, navigation is dropped, a close waits, and a hand-over's path waits; both run
-// once the message that made the call has been handled.
+// while it is inside one, navigation is dropped, a close waits, and a hand-over's path waits. When the
+// outermost call ends with something waiting, the guard posts kMsgArchiveRequestsWaiting to the window,
+// which runs the waiting requests from its message loop, after the handler that made the call (running
+// them from inside a nested message would let that message's own handling undo them).
 #pragma once
+
+#include <windows.h>
 
 #include <optional>
 #include <string>
 
 namespace lorva {
+
+// Posted to the window when requests waited for an archive call; wParam and lParam 0.
+inline constexpr UINT kMsgArchiveRequestsWaiting = WM_APP + 8;  // 0x8008
 
 class ArchiveCallGuard {
 public:
@@ -17,13 +24,16 @@ public:
     class Scope {
     public:
         explicit Scope(ArchiveCallGuard& guard) : guard_(guard) { ++guard_.depth_; }
-        ~Scope() { --guard_.depth_; }
+        ~Scope() { guard_.Leave(); }
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
 
     private:
         ArchiveCallGuard& guard_;
     };
+
+    // The window told when the outermost call ends with requests waiting.
+    void SetNotifyWindow(HWND window) { window_ = window; }
 
     bool Active() const { return depth_ > 0; }
 
@@ -39,6 +49,9 @@ public:
     std::optional<std::wstring> TakeOpen();
 
 private:
+    void Leave();
+
+    HWND window_ = nullptr;
     int depth_ = 0;
     bool closePending_ = false;
     std::optional<std::wstring> pendingPath_;

@@ -70,15 +70,6 @@ void ViewerWindow::GetWndClassInfo(WNDCLASSEXW& windowClass)
 
 bool ViewerWindow::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
-    const bool handled = RouteMessage(message, wParam, lParam, result);
-    if (archiveCalls_.ReadyToRun()) {
-        RunDeferredArchiveRequests();
-    }
-    return handled;
-}
-
-bool ViewerWindow::RouteMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
-{
     // Later: the screen tools see WM_COMMAND 40054, WM_CLOSE, WM_HOTKEY and the hot-key retry timer
     // first, then their registered messages and the tray icon message.
 
@@ -169,6 +160,10 @@ bool ViewerWindow::RouteMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
         OnAnimStreamNotify();
         result = 0;
         return true;
+    case kMsgArchiveRequestsWaiting:
+        RunDeferredArchiveRequests();
+        result = 0;
+        return true;
     default:
         // Later: WM_CONTEXTMENU and WM_INITMENUPOPUP (menus), WM_NCLBUTTONDBLCLK on the menu bar
         // (borderless mode), 0xBB10/0xBB11 (toolbar), 0xBB20 (thumbnails), 0xBB22/0xBB23 (screen
@@ -180,6 +175,7 @@ bool ViewerWindow::RouteMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
 bool ViewerWindow::OnCreate()
 {
     closing_ = false;
+    archiveCalls_.SetNotifyWindow(hwnd);
     DragAcceptFiles(hwnd, TRUE);
     textScaleWatcher_.Start(hwnd, kMsgTextScaleChanged); // fails without the Windows Runtime: factor 1
     SetUiTextScale(textScaleWatcher_.Factor());

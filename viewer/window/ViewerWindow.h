@@ -56,7 +56,8 @@ namespace lorva {
 // Custom messages and timers of the window itself, and those of concerns still to come. The full
 // table: 0x8007 text scale (here); 0xBB10, 0xBB11 toolbar; 0xBB20 thumbnails; 0xBB21 animation stream
 // (playback/Playback.h); 0xBB22, 0xBB23 text recognition and recorder (also 100 ms timer ids);
-// 0x812C tray icon; timer 101 animation (playback/Playback.h); timer 102 toast (overlays/Toast.h);
+// 0x812C tray icon; 0x8008 requests that waited for an archive call (archive/ArchiveCallGuard.h);
+// timer 101 animation (playback/Playback.h); timer 102 toast (overlays/Toast.h);
 // timer 0x4653484B hot-key retry.
 inline constexpr UINT kMsgTextScaleChanged = WM_APP + 7; // 0x8007, from the text-scale watcher
 inline constexpr UINT kMsgToolbarContextMenu = 0xBB10;
@@ -148,7 +149,6 @@ public:
 
 private:
     // Lifecycle and window-level handlers (ViewerWindow.cpp).
-    bool RouteMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     bool OnCreate();
     void OnDestroy();
     void OnSize(WPARAM type);
@@ -176,7 +176,7 @@ private:
     void ResetCaches(const std::shared_ptr<arch::ArchiveSession>& session);
     void SeedThumbnailFromDisplayPixels(const std::wstring& key, const uint8_t* premultipliedBgra, int32_t width,
                                         int32_t height);
-    // Runs a close or a hand-over that waited for an archive call to end.
+    // Runs a close or a hand-over that waited for an archive call to end (on kMsgArchiveRequestsWaiting).
     void RunDeferredArchiveRequests();
 
     // Opening (ViewerWindowOpen.cpp).

@@ -137,6 +137,9 @@ void ViewerWindow::SeedThumbnailFromDisplayPixels(const std::wstring& key, const
 
 void ViewerWindow::RunDeferredArchiveRequests()
 {
+    if (!archiveCalls_.ReadyToRun()) {
+        return;  // another archive call began meanwhile: its end posts the notice again
+    }
     if (archiveCalls_.TakeClose()) {
         archiveCalls_.TakeOpen();  // the window closes: a waiting hand-over is dropped
         PostMessageW(hwnd, WM_CLOSE, 0, 0);
