@@ -5,10 +5,12 @@
 #include <vector>
 #include <windows.h>
 
+#include "framework/text/CaseInsensitive.h"
 #include "framework/vesk/FileNameFind.h"
 #include "framework/vesk/WideFormat.h"
-#include "imaging/ComPtr.h"
+#include "framework/platform/ComPtr.h"
 #include "imaging/ImageLibrary.h"
+#include "imaging/LibraryHandle.h"
 
 namespace lorva {
 
@@ -117,16 +119,11 @@ bool ConvertSvgToPng(const std::wstring& svgPath, const std::wstring& outPath, i
         return false;
     }
     SvgSize size{};
-    SvgHandle* svg = api.img_svg_load_file(svgPath.c_str(), &size);
+    const SvgHandleOwner svg(api.img_svg_load_file(svgPath.c_str(), &size), api.img_svg_close);
     if (!svg) {
         SetError(error, kSvgFailed);
         return false;
     }
-    struct SvgCloser {
-        SvgHandle* handle;
-        ImgSvgCloseFn close;
-        ~SvgCloser() { close(handle); }
-    } closer{svg, api.img_svg_close};
 
     auto ownSide = [](float side) -> UINT {
         if (!(side > 0.0f))
@@ -176,7 +173,7 @@ bool ConvertSvgToPng(const std::wstring& svgPath, const std::wstring& outPath, i
             }
         }
     }
-    api.img_svg_render(bitmap.Get(), svg, 1.0f);
+    api.img_svg_render(bitmap.Get(), svg.Get(), 1.0f);
     return EncodeWicBitmapToFile(bitmap.Get(), outPath, GUID_ContainerFormatPng, error);
 }
 
@@ -200,7 +197,7 @@ int32_t ConvertSvgFolderToPng(const std::wstring& sourceFolder, const std::wstri
             const wchar_t* name = find.GetFileName();
             if (name && !find.MatchesMask(FILE_ATTRIBUTE_DIRECTORY)) {
                 const wchar_t* extension = PathFindExtensionW(name);
-                if (extension && lstrcmpiW(extension, L".svg") == 0)
+                if (extension && EqualsIgnoringCase(extension, L".svg"))
                     files.push_back(folder + name);
             }
             have = more;

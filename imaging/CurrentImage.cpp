@@ -5,7 +5,7 @@
 #include <shlwapi.h>
 
 #include "imaging/AnimStreamSession.h"
-#include "imaging/ComPtr.h"
+#include "framework/platform/ComPtr.h"
 #include "imaging/ExtensionPredicates.h"
 #include "imaging/GdiplusBitmaps.h"
 #include "imaging/ImageLibBitmaps.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "imaging/ComPtr.h"
+#include "framework/platform/ComPtr.h"
 #include "imaging/PixelMath.h"
 #include "imaging/WicDecode.h"
 

@@ -3,7 +3,7 @@
 #include <objbase.h>
 
 #include "imaging/AnimStreamSession.h"
-#include "imaging/ComPtr.h"
+#include "framework/platform/ComPtr.h"
 #include "imaging/FrameChains.h"
 #include "imaging/arch/ArchiveSession.h"
 

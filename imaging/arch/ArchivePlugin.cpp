@@ -4,10 +4,10 @@
 #include <shlwapi.h>
 
 #include <atomic>
-#include <cwctype>
 #include <iterator>
 
 #include "framework/platform/DynamicApi.h"
+#include "framework/text/CaseInsensitive.h"
 #include "framework/vesk/CriticalSection.h"
 #include "imaging/arch/TempFolders.h"
 
@@ -191,16 +191,10 @@ bool IsArchivePath(const std::wstring& path)
     if (PluginCanOpenArchive(path)) {
         return true;
     }
+    const std::wstring_view text(path);
     for (const wchar_t* suffix : kArchiveSuffixes) {
         const size_t length = wcslen(suffix);
-        if (path.size() < length) {
-            continue;
-        }
-        bool same = true;
-        for (size_t i = 0; i < length && same; ++i) {
-            same = std::towlower(path[path.size() - length + i]) == suffix[i];
-        }
-        if (same) {
+        if (text.size() >= length && EqualsIgnoringCase(text.substr(text.size() - length), suffix)) {
             return true;
         }
     }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "framework/text/CaseInsensitive.h"
 #include "framework/vesk/FileNameFind.h"
 #include "framework/vesk/WideFormat.h"
 
@@ -108,7 +109,7 @@ void DeleteFolderTree(const std::wstring& folder)
 uint32_t ParseViewFolderPid(const wchar_t* name)
 {
     if (name == nullptr || lstrlenW(name) < kViewPrefixLength ||
-        CompareStringOrdinal(name, kViewPrefixLength, kViewPrefix, kViewPrefixLength, TRUE) != CSTR_EQUAL) {
+        !EqualsIgnoringCase(std::wstring_view(name, kViewPrefixLength), kViewPrefix)) {
         return 0;
     }
     uint64_t pid = 0;

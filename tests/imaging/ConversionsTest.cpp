@@ -15,17 +15,6 @@ using namespace lorva;
 
 namespace {
 
-bool BindRealLibrary()
-{
-    wchar_t full[MAX_PATH] = {};
-    if (!GetFullPathNameW((fixtures::TestFolder() + L"..\\bin\\image.dll").c_str(), MAX_PATH, full, nullptr) ||
-        GetFileAttributesW(full) == INVALID_FILE_ATTRIBUTES)
-        return false;
-    UnloadImageLibrary();
-    LoadImageLibraryFrom(full, nullptr);
-    return ImageLib().img_svg_load_file != nullptr && ImageLib().img_load_heif_file != nullptr;
-}
-
 std::vector<uint8_t> Text(const char* text)
 {
     return std::vector<uint8_t>(text, text + strlen(text));
@@ -121,13 +110,23 @@ const char kRectSvg[] =
     "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='50'>"
     "<rect x='0' y='0' width='100' height='50' fill='#00ff00'/></svg>";
 
+// The conversions through the library the build always makes: its absence is a failure.
 class ConversionsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!BindRealLibrary())
-            GTEST_SKIP() << "image.dll with HEIF and SVG not built";
+        ASSERT_TRUE(fixtures::BindBuiltLibrary()) << "bin\\image.dll is missing";
+        ASSERT_NE(ImageLib().img_svg_load_file, nullptr) << "image.dll without its SVG exports";
+        ASSERT_NE(ImageLib().img_load_heif_file, nullptr) << "image.dll without its HEIF exports";
     }
+    void TearDown() override { UnloadImageLibrary(); }
+    fixtures::TempDir temp;
+};
+
+// Encoding needs only the shared WIC factory, no codec library.
+class EncodeTest : public ::testing::Test {
+protected:
+    void SetUp() override { fixtures::BindNone(); }
     void TearDown() override { UnloadImageLibrary(); }
     fixtures::TempDir temp;
 };
@@ -137,8 +136,7 @@ protected:
 TEST_F(ConversionsTest, HeicToJpegDecodesBack)
 {
     const std::wstring heic = fixtures::TestFolder() + L"imaging_fixtures\\conv.heic";
-    if (!Exists(heic))
-        GTEST_SKIP() << "heif-enc fixture missing";
+    ASSERT_TRUE(Exists(heic)) << "make-fixtures.sh makes it with heif-enc";
     const std::wstring out = temp.Path(L"conv.jpg");
     std::wstring error = L"untouched";
     ASSERT_TRUE(ConvertHeifToJpeg(heic, out, &error));
@@ -167,7 +165,7 @@ TEST_F(ConversionsTest, BadHeicFailsAndKeepsAnExistingTarget)
     EXPECT_EQ(ReadBytes(out), previous);
 }
 
-TEST_F(ConversionsTest, FailedEncodeKeepsTheExistingTargetAndLeavesNoPartialFile)
+TEST_F(EncodeTest, FailedEncodeKeepsTheExistingTargetAndLeavesNoPartialFile)
 {
     const std::vector<uint8_t> previous = Text("the user's own picture");
     const std::wstring out = temp.Write(L"keep.png", previous);

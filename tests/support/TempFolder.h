@@ -1,7 +1,9 @@
 // A fresh folder under the user's temporary folder, deleted with its files when the object goes.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace lorva::test {
 
@@ -20,5 +22,8 @@ public:
 private:
     std::wstring path_;
 };
+
+// Creates (or truncates) the file at `path` with the given bytes; false unless all were written.
+bool WriteFileBytes(const std::wstring& path, const std::vector<uint8_t>& bytes);
 
 } // namespace lorva::test

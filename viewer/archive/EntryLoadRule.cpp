@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <shlwapi.h>
 
+#include "framework/text/CaseInsensitive.h"
+
 namespace lorva {
 
 bool EntryStreamsFromTempFile(const std::wstring& name, bool sizeKnown, uint64_t size)
@@ -12,7 +14,7 @@ bool EntryStreamsFromTempFile(const std::wstring& name, bool sizeKnown, uint64_t
     }
     const wchar_t* extension = PathFindExtensionW(name.c_str());
     for (const wchar_t* animation : {L".gif", L".apng", L".png", L".webp"}) {
-        if (CompareStringOrdinal(extension, -1, animation, -1, TRUE) == CSTR_EQUAL) {
+        if (EqualsIgnoringCase(extension, animation)) {
             return true;
         }
     }

@@ -108,8 +108,13 @@ TEST(ArchiveTempFolders, SpillFolderNames)
     EXPECT_EQ(ParseSpillFolderPid(L"arch_99999999999_1"), 0u);
 }
 
+// The figures are written here, not taken from the code: a changed bound must fail this test.
 TEST(ArchiveTempFolders, SpilledTarIsBoundedBySizeAndFreeSpace)
 {
+    constexpr uint64_t kMiB = 1ull << 20;
+    constexpr uint64_t kGiB = 1ull << 30;
+    constexpr uint64_t kLimit = 8 * kGiB;     // the largest spilled tar
+    constexpr uint64_t kFloor = 1 * kGiB;     // free space left on the temporary volume
     const uint64_t plenty = 1ull << 50;
     const struct {
         uint64_t written;
@@ -118,18 +123,27 @@ TEST(ArchiveTempFolders, SpilledTarIsBoundedBySizeAndFreeSpace)
         bool allowed;
     } cases[] = {
         {0, 1, plenty, true},
-        {kMaxSpilledTarBytes - 10, 10, plenty, true},
-        {kMaxSpilledTarBytes - 10, 11, plenty, false},
-        {kMaxSpilledTarBytes + 1, 0, plenty, false},
-        {0, 100, kMinTempFreeBytes + 100, true},
-        {0, 101, kMinTempFreeBytes + 100, false},
-        {0, 1, kMinTempFreeBytes - 1, false},
-        {0, 0, kMinTempFreeBytes, true},
+        {kLimit - 10, 10, plenty, true},
+        {kLimit - 10, 11, plenty, false},
+        {kLimit, 0, plenty, true},
+        {kLimit + 1, 0, plenty, false},
+        {0, kLimit, plenty, true},
+        {0, kLimit + 1, plenty, false},
+        {0, 100, kFloor + 100, true},
+        {0, 101, kFloor + 100, false},
+        {0, 1, kFloor - 1, false},
+        {0, 0, kFloor, true},
+        {kLimit - kGiB, kGiB, 2 * kGiB, true},
+        {kLimit - kGiB, kGiB, 2 * kGiB - 1, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SpillMayGrow(c.written, c.size, c.freeBytes), c.allowed)
             << c.written << " + " << c.size << " with " << c.freeBytes << " free";
     }
+    // A nested tar stays in memory up to 128 MiB, and the free space is measured again every 64 MiB
+    // written.
+    EXPECT_EQ(kNestedTarMemoryLimit, 128 * kMiB);
+    EXPECT_EQ(kFreeSpaceCheckInterval, 64 * kMiB);
 }
 
 TEST(ArchiveTempFolders, DeletingATreeRemovesFilesAndSubfolders)

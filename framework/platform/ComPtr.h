@@ -1,5 +1,8 @@
-// Scoped owner of one COM reference. Put() hands out the address for an out-parameter after releasing
-// what was held; Detach() gives the reference away.
+// lorva::ComPtr: the program's one scoped owner of a COM reference (WIC, Direct2D, the Windows Runtime
+// objects of the framework), so that no early return leaks a reference and nothing is released by hand.
+// Put() hands out the address for an out-parameter after releasing what was held; Detach() gives the
+// reference away; Share() takes an extra one. The codec library and the archive plug-in keep small
+// holders of their own: they share nothing with the program but binary interfaces.
 #pragma once
 
 #include <objbase.h>
