@@ -3,14 +3,14 @@
 // screentools/, which fill their entries of the seam record (viewer/seam/UpperLayerCalls.h).
 #include <windows.h>
 
+#include "screentools/RegisterScreenTools.h"
 #include "viewer/Program.h"
 #include "viewer/seam/UpperLayerCalls.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
 {
     lorva::UpperLayerCalls upperLayers;
-    // The dialogs and the screen tools register here once they exist, for example
-    //     lorva::RegisterDialogs(upperLayers);
-    //     lorva::RegisterScreenTools(upperLayers);
+    // The dialogs register here once they exist (lorva::RegisterDialogs(upperLayers)).
+    lorva::RegisterScreenTools(upperLayers);
     return lorva::RunProgram(instance, showCommand, upperLayers);
 }

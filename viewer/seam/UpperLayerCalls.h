@@ -14,8 +14,10 @@
 // first and then does nothing. Tests hand the window a record of their own.
 //
 // Records that cross the seam live in the lowest layer that uses them: the password prompt's type in
-// imaging/PasswordPrompt.h, the settings record in framework/settings/; the theme, enhance and resize
-// records join the viewer's layer with the dialogs that produce them, and their entries with them.
+// imaging/PasswordPrompt.h, the settings record in framework/settings/, the annotation service's table
+// and records beside this file (AnnotationServiceApi.h, which screentools/ includes); the theme,
+// enhance and resize records join the viewer's layer with the dialogs that produce them, and their
+// entries with them.
 #pragma once
 
 #include <windows.h>
@@ -23,6 +25,7 @@
 #include <string>
 
 #include "imaging/PasswordPrompt.h"
+#include "viewer/seam/AnnotationServiceApi.h"
 
 namespace lorva {
 
@@ -53,6 +56,8 @@ struct UpperLayerCalls {
     void (*clearOcrNotifyWindow)(HWND window) = nullptr;
     void (*setRecorderNotifyWindow)(HWND window) = nullptr;
     void (*clearRecorderNotifyWindow)(HWND window) = nullptr;
+    // The annotation service's one static table (its records: AnnotationServiceApi.h).
+    const AnnotationServiceTable* (*annotationService)() = nullptr;
 };
 
 }  // namespace lorva

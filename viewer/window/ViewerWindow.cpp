@@ -70,8 +70,14 @@ void ViewerWindow::GetWndClassInfo(WNDCLASSEXW& windowClass)
 
 bool ViewerWindow::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
-    // Later: the screen tools see WM_COMMAND 40054, WM_CLOSE, WM_HOTKEY and the hot-key retry timer
-    // first, then their registered messages and the tray icon message.
+    // The screen tools see their messages first.
+    if (message == WM_COMMAND && LOWORD(wParam) == cmd::AnnotateImage) {
+        AnnotateCurrentImage();
+        result = 0;
+        return true;
+    }
+    // Later: WM_CLOSE (standby), WM_HOTKEY and the hot-key retry timer, then the screen tools'
+    // registered messages and the tray icon message.
 
     switch (message) {
     case WM_CREATE:
@@ -238,7 +244,7 @@ void ViewerWindow::UpdateToolbarDock()
 void ViewerWindow::OnDestroy()
 {
     closing_ = true;
-    // Later: an open annotation session of the viewer is cancelled.
+    annotation_.CancelForDestroy();  // its result is dropped: the window is closing
     ocrNoticesAccepted_ = false;
     if (upperLayers_.clearOcrNotifyWindow != nullptr) {
         upperLayers_.clearOcrNotifyWindow(hwnd);

@@ -7,7 +7,7 @@
 //   view's zoom and pan, the flags copied from the settings, full screen, the recent files), routes
 //   every message, creates and destroys, and owns one object per concern, each in a folder of its own
 //   under viewer/: the painter (render/), the pointer tracker (input/), playback (playback/), the
-//   toast (overlays/), crop mode (crop/), with the pure rules beside them (input/, playback/,
+//   toast (overlays/), crop mode (crop/), annotating the image (annotate/), with the pure rules beside them (input/, playback/,
 //   startup/, commands/, title/, navigation/).
 // - The window's own files are glue only: ViewerWindow.cpp (message map, creation, destruction,
 //   settings, window-level commands), ViewerWindowOpen.cpp (opening, loading, navigation, title),
@@ -42,6 +42,7 @@
 #include "imaging/FolderFileList.h"
 #include "imaging/PreloadCache.h"
 #include "imaging/arch/ArchiveSession.h"
+#include "viewer/annotate/ImageAnnotation.h"
 #include "viewer/archive/ArchiveCallGuard.h"
 #include "viewer/crop/CropMode.h"
 #include "viewer/input/PointerTracker.h"
@@ -69,7 +70,7 @@ inline constexpr UINT kMsgTrayIcon = WM_APP + 0x12C; // 0x812C
 inline constexpr UINT_PTR kTimerHotkeyRetry = 0x4653484B;
 inline constexpr int kIconResourceId = 101;
 
-class ViewerWindow : public Vesk::CUserWindow, private PlaybackHost {
+class ViewerWindow : public Vesk::CUserWindow, private PlaybackHost, private AnnotationHost {
 public:
     explicit ViewerWindow(const UpperLayerCalls& upperLayers = {});
     ~ViewerWindow() override;
@@ -119,7 +120,7 @@ public:
     // Animation playback on timer 101 (ViewerWindowPlayback.cpp, playback/Playback.h).
     void StartAnimation();
     void ScheduleAnimationTimer();
-    void StopAnimationTimer();
+    void StopAnimationTimer() override;
     // One frame back (direction <= 0) or forward; `stop` ends playback first.
     void StepFrame(int32_t direction, bool stop);
     void OnPlayPause();
@@ -128,6 +129,11 @@ public:
     // The stream ended, failed, began a new pass or learned its frame count.
     void OnAnimStreamNotify();
     AnimationStatus GetAnimationStatus() const;
+
+    // Command 40054 (ViewerWindowAnnotate.cpp, annotate/ImageAnnotation.h): opens the annotation canvas
+    // on the current picture; the service's completion takes the result back.
+    void AnnotateCurrentImage();
+    bool AnnotationPending() const { return annotation_.Pending(); }
     bool Playing() const { return playback_.Playing(); }
     uint32_t LoopCounter() const { return playback_.LoopCounter(); }
 
@@ -204,6 +210,12 @@ private:
     // After a resize or a frame of another size: refit while auto-fit is on, else re-centre; title.
     void OnSizeView();
 
+    // AnnotationHost (ViewerWindowAnnotate.cpp).
+    HWND AnnotationWindow() const override { return hwnd; }
+    bool AnnotationHeld() const override;
+    bool AnnotationWindowClosing() const override { return closing_; }
+    void OnAnnotationApplied() override;
+
     // PlaybackHost (ViewerWindowPlayback.cpp).
     HWND PlaybackWindow() const override { return hwnd; }
     bool PlaybackHeld() const override { return crop_.Active(); }
@@ -215,7 +227,6 @@ private:
     // Screen-tools flags (the screen tools' own state arrives with them).
     bool exitRequested_ = false;
     bool closing_ = false;
-    bool annotationSessionOpen_ = false;
     bool ocrNoticesAccepted_ = false;
     bool recorderNoticesAccepted_ = false;
     bool unsavedCapture_ = false;
@@ -259,6 +270,7 @@ private:
     CropMode crop_;
     Playback playback_{image_, *this};
     Toast toast_;
+    ImageAnnotation annotation_{image_, *this, upperLayers_.annotationService};
     ViewPainter painter_;
     TextScaleWatcher textScaleWatcher_;
 };

@@ -14,11 +14,11 @@
 
 #include "framework/settings/Settings.h"
 #include "imaging/CurrentImage.h"
-#include "imaging/ImageLibrary.h"
 #include "imaging/arch/ArchivePlugin.h"
 #include "support/TestRegistry.h"
 #include "viewer/commands/CommandIds.h"
 #include "viewer/startup/StartupRules.h"
+#include "viewer/support/BuiltImageLibrary.h"
 #include "viewer/support/ProgramCopy.h"
 #include "viewer/window/ViewerWindow.h"
 
@@ -115,7 +115,7 @@ protected:
         lorva::CurrentImage::StartGdiplus();
         program_ = new t::ProgramCopy(true);
         // The codec library streams long animations, as in the program.
-        lorva::LoadImageLibraryFrom(program_->Folder() + L"image.dll", L"image.dll");
+        t::BindBuiltImageLibrary();
     }
     static void TearDownTestSuite()
     {
