@@ -178,6 +178,8 @@ private:
     void LeaveArchive();
     // Empties the list, the image and the caches (an archive that cannot be browsed).
     void ClearBrowsing();
+    // Shows an archive that cannot be browsed: nothing to step through and the reason as the error text.
+    void ShowArchiveFailure(const std::wstring& path, const std::wstring& error);
     // The caches forget what they hold and take the session now browsed (null for a folder).
     void ResetCaches(const std::shared_ptr<arch::ArchiveSession>& session);
     void SeedThumbnailFromDisplayPixels(const std::wstring& key, const uint8_t* premultipliedBgra, int32_t width,

@@ -17,12 +17,7 @@ namespace lorva {
 bool ViewerWindow::OpenArchivePath(const std::wstring& path)
 {
     if (!IsArchivePluginAvailable()) {
-        ClearBrowsing();
-        currentPath_ = path;
-        loadError_ = BuildArchiveErrorText(path, false, ArchiveBackendMissing, false);
-        UpdateTitle();
-        // Later: the information panel.
-        InvalidateRect(hwnd, nullptr, FALSE);
+        ShowArchiveFailure(path, BuildArchiveErrorText(path, false, ArchiveBackendMissing, false));
         return false;
     }
     std::shared_ptr<arch::ArchiveSession> session;
@@ -34,12 +29,7 @@ bool ViewerWindow::OpenArchivePath(const std::wstring& path)
     const bool hasImages = session && !session->Entries().empty();
     if (result != ArchiveOk || !hasImages) {
         session.reset();
-        ClearBrowsing();
-        currentPath_ = path;
-        loadError_ = BuildArchiveErrorText(path, true, result, hasImages);
-        UpdateTitle();
-        // Later: the information panel.
-        InvalidateRect(hwnd, nullptr, FALSE);
+        ShowArchiveFailure(path, BuildArchiveErrorText(path, true, result, hasImages));
         return false;
     }
     if (folderList_.archive) {
@@ -89,6 +79,16 @@ void ViewerWindow::LeaveArchive()
     heldEntryBytes_.reset();
     folderList_.Clear();
     ResetCaches(nullptr);
+}
+
+void ViewerWindow::ShowArchiveFailure(const std::wstring& path, const std::wstring& error)
+{
+    ClearBrowsing();
+    currentPath_ = path;
+    loadError_ = error;
+    UpdateTitle();
+    // Later: the information panel.
+    InvalidateRect(hwnd, nullptr, FALSE);
 }
 
 void ViewerWindow::ClearBrowsing()

@@ -9,6 +9,7 @@
 
 #include "imaging/arch/ArchivePlugin.h"
 #include "imaging/arch/ArchiveSession.h"
+#include "support/LorvaProcess.h"
 #include "imaging/arch/TempFolders.h"
 #include "support/TempFolder.h"
 
@@ -16,17 +17,9 @@ namespace t = lorva::test;
 
 namespace {
 
-std::wstring TestsFolder()
-{
-    wchar_t exe[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    std::wstring folder(exe);
-    return folder.substr(0, folder.find_last_of(L'\\') + 1);
-}
-
 std::wstring StandIn()
 {
-    return TestsFolder() + L"arch-double\\scripted_archive_plugin.dll";
+    return t::TestsFolder() + L"arch-double\\scripted_archive_plugin.dll";
 }
 
 void WriteText(const std::wstring& path, const std::string& text)
@@ -115,7 +108,7 @@ TEST_F(ArchivePluginTest, ARefusedCandidateGivesWayToTheOneBesideTheProgram)
 
 TEST_F(ArchivePluginTest, AModuleWithoutTheExportIsSkipped)
 {
-    ASSERT_TRUE(CopyFileW((TestsFolder() + L"imaging_double.dll").c_str(),
+    ASSERT_TRUE(CopyFileW((t::TestsFolder() + L"imaging_double.dll").c_str(),
                           (program_ + L"plugins\\archive.dll").c_str(), FALSE));
     Place(L"archive.dll", "filter=*.second\n");
     EXPECT_TRUE(lorva::LoadArchivePluginFrom(program_));

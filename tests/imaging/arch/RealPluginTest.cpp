@@ -10,20 +10,15 @@
 
 #include "imaging/arch/ArchivePlugin.h"
 #include "imaging/arch/ArchiveSession.h"
+#include "support/LorvaProcess.h"
+
+namespace t = lorva::test;
 
 namespace {
 
-std::wstring TestsFolder()
-{
-    wchar_t exe[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    std::wstring folder(exe);
-    return folder.substr(0, folder.find_last_of(L'\\') + 1);
-}
-
 std::wstring Fixture(const wchar_t* name)
 {
-    return TestsFolder() + L"arch-fixtures\\" + name;
+    return t::TestsFolder() + L"arch-fixtures\\" + name;
 }
 
 // The real table, and what the host asked of it.
@@ -72,7 +67,7 @@ protected:
     void SetUp() override
     {
         lorva::UnloadArchivePlugin();
-        module_ = LoadLibraryExW((TestsFolder() + L"arch-real\\plugins\\archive.dll").c_str(), nullptr,
+        module_ = LoadLibraryExW((t::TestsFolder() + L"arch-real\\plugins\\archive.dll").c_str(), nullptr,
                                  LOAD_WITH_ALTERED_SEARCH_PATH);
         ASSERT_NE(module_, nullptr) << "build/tests/arch-real\\plugins\\archive.dll is missing";
         auto query = reinterpret_cast<LorvaQueryArchivePluginFn>(

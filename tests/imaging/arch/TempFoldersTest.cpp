@@ -7,6 +7,7 @@
 #include <string>
 
 #include "imaging/arch/TempFolders.h"
+#include "support/LorvaProcess.h"
 #include "support/TempFolder.h"
 
 namespace t = lorva::test;
@@ -31,23 +32,6 @@ void MakeTree(const std::wstring& root)
         CloseHandle(file);
     }
     SetFileAttributesW((root + L"\\sub\\a.png").c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
-}
-
-// The id of a process that has ended (a child started and waited for).
-uint32_t EndedProcessId()
-{
-    wchar_t command[] = L"cmd.exe /c exit 0";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION info{};
-    if (!CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
-                        &info)) {
-        return 0;
-    }
-    WaitForSingleObject(info.hProcess, INFINITE);
-    CloseHandle(info.hThread);
-    CloseHandle(info.hProcess);
-    return info.dwProcessId;
 }
 
 TEST(TempFoldersTest, ProcessIdsOfFolderNames)
@@ -105,7 +89,7 @@ TEST(TempFoldersTest, SweepDeletesOnlyFoldersOfEndedProcesses)
 {
     t::TempFolder base;
     const uint32_t self = GetCurrentProcessId();
-    const uint32_t ended = EndedProcessId();
+    const uint32_t ended = t::EndedProcessId();
     ASSERT_NE(ended, 0u);
     const std::wstring stale = base.PathOf(L"view_" + std::to_wstring(ended) + L"_4");
     const std::wstring mine = base.PathOf(L"view_" + std::to_wstring(self) + L"_1");
@@ -136,7 +120,7 @@ TEST(TempFoldersTest, SweepDeletesOnlyFoldersOfEndedProcesses)
 TEST(TempFoldersTest, ThisProcessRunsAnEndedOneDoesNot)
 {
     EXPECT_TRUE(IsProcessRunning(GetCurrentProcessId()));
-    const uint32_t ended = EndedProcessId();
+    const uint32_t ended = t::EndedProcessId();
     ASSERT_NE(ended, 0u);
     EXPECT_FALSE(IsProcessRunning(ended));
 }

@@ -15,6 +15,7 @@
 #include "framework/settings/Settings.h"
 #include "imaging/CurrentImage.h"
 #include "imaging/arch/ArchivePlugin.h"
+#include "support/LorvaProcess.h"
 #include "support/TestRegistry.h"
 #include "viewer/commands/CommandIds.h"
 #include "viewer/startup/StartupRules.h"
@@ -94,17 +95,6 @@ bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs = 15000)
         Sleep(5);
     }
     return true;
-}
-
-void SendHandOver(HWND window, const std::wstring& path)
-{
-    std::vector<wchar_t> data(path.begin(), path.end());
-    data.push_back(L'\0');
-    COPYDATASTRUCT record{};
-    record.dwData = 1;
-    record.cbData = static_cast<DWORD>(data.size() * sizeof(wchar_t));
-    record.lpData = data.data();
-    SendMessageW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record));
 }
 
 class ArchiveWindowTest : public ::testing::Test {
@@ -271,7 +261,7 @@ TEST_F(ArchiveWindowTest, NavigationDuringAPromptIsDroppedAndACloseWaits)
         PostMessageW(owner, WM_KEYDOWN, VK_RIGHT, 0);
         PostMessageW(owner, WM_CLOSE, 0, 0);
     };
-    SendHandOver(window_.hwnd, t::ArchiveFixture(L"aes.zip"));
+    t::SendHandOver(window_.hwnd, t::ArchiveFixture(L"aes.zip"));
     // One extraction, three prompts: the posted Nexts opened no prompt of their own.
     EXPECT_EQ(g_prompt.lines.size(), 3u);
     EXPECT_EQ(window_.Folder().current, 0u);
@@ -286,10 +276,10 @@ TEST_F(ArchiveWindowTest, AHandOverDuringAPromptOpensAfterwards)
     const std::wstring set = t::ArchiveFixture(L"set.zip");
     g_prompt.meanwhile = [&](HWND owner) {
         if (g_prompt.lines.size() == 1) {
-            SendHandOver(owner, set);  // a second start hands its path over
+            t::SendHandOver(owner, set);  // a second start hands its path over
         }
     };
-    SendHandOver(window_.hwnd, t::ArchiveFixture(L"aes.zip"));
+    t::SendHandOver(window_.hwnd, t::ArchiveFixture(L"aes.zip"));
     EXPECT_EQ(g_prompt.lines.size(), 3u);
     EXPECT_EQ(Title(window_.hwnd), L"Lorva");  // the hand-over waits for the message loop
     EXPECT_TRUE(WaitFor([&] { return Title(window_.hwnd) == EntryTitle(L"set.zip", L"IMG1.png", 10); }));

@@ -1,21 +1,11 @@
 #include "viewer/support/ProgramCopy.h"
 
+#include "support/LorvaProcess.h"
+
 #include <windows.h>
 #include <shlwapi.h>
 
 namespace lorva::test {
-
-namespace {
-
-std::wstring TestsFolder()
-{
-    wchar_t self[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    PathRemoveFileSpecW(self);  // build/tests
-    return std::wstring(self) + L"\\";
-}
-
-}  // namespace
 
 ProgramCopy::ProgramCopy(bool withArchivePlugin)
 {

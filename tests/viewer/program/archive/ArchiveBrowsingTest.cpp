@@ -14,6 +14,7 @@
 #include "support/TestRegistry.h"
 #include "viewer/commands/CommandIds.h"
 #include "viewer/support/PictureFiles.h"
+#include "viewer/support/PlaybackFiles.h"
 #include "viewer/support/ProgramCopy.h"
 
 namespace t = lorva::test;
@@ -31,35 +32,6 @@ bool Exists(const std::wstring& path)
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = t::kDefaultWaitMs)
-{
-    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    do {
-        if (condition()) {
-            return true;
-        }
-        Sleep(20);
-    } while (GetTickCount64() < deadline);
-    return condition();
-}
-
-// The id of a process that has ended.
-DWORD EndedProcessId()
-{
-    wchar_t command[] = L"cmd.exe /c exit 0";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION info{};
-    if (!CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
-                        &info)) {
-        return 0;
-    }
-    WaitForSingleObject(info.hProcess, INFINITE);
-    CloseHandle(info.hThread);
-    CloseHandle(info.hProcess);
-    return info.dwProcessId;
-}
-
 class ArchiveBrowsingTest : public ::testing::Test {
 protected:
     void SetUp() override { t::ClearLorvaKey(); }
@@ -73,17 +45,6 @@ protected:
             return nullptr;
         }
         return viewer_.WaitForWindow();
-    }
-
-    void HandOver(HWND window, const std::wstring& path)
-    {
-        std::vector<wchar_t> data(path.begin(), path.end());
-        data.push_back(L'\0');
-        COPYDATASTRUCT record{};
-        record.dwData = 1;
-        record.cbData = static_cast<DWORD>(data.size() * sizeof(wchar_t));
-        record.lpData = data.data();
-        viewer_.Send(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record));
     }
 
     void CloseAndExpectZero()
@@ -125,7 +86,7 @@ TEST_F(ArchiveBrowsingTest, NamesThatDifferOnlyInCaseKeepTheirOwnPictures)
     HWND window = Open(program, t::ArchiveFixture(L"cases.zip"));
     ASSERT_NE(window, nullptr);
     const std::wstring a = EntryTitle(L"cases.zip", L"a.png", 11), upperA = EntryTitle(L"cases.zip", L"A.png", 13);
-    ASSERT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(t::PollUntil([&] {
         const std::wstring title = t::WindowTitle(window);
         return title == a || title == upperA;
     }));
@@ -173,19 +134,19 @@ TEST_F(ArchiveBrowsingTest, ALargeGifStreamsFromATemporaryFileThatGoesAfterLeavi
     const std::wstring big = t::ArchiveFixture(L"big.zip");
     HWND window = Open(program, big);
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return t::WindowTitle(window).rfind(L"big.zip \x203A big.gif  |  [", 0) == 0; }))
+    ASSERT_TRUE(t::PollUntil([&] { return t::WindowTitle(window).rfind(L"big.zip \x203A big.gif  |  [", 0) == 0; }))
         << std::string(t::WindowTitle(window).begin(), t::WindowTitle(window).end());
     const std::wstring first = ViewFolder(1);
     EXPECT_TRUE(Exists(first + L"\\entry_0.gif"));
 
     // Leaving the archive closes its session: the folder goes although the picture streamed from it.
-    HandOver(window, still);
+    t::SendHandOver(window, still);
     EXPECT_TRUE(viewer_.WaitForTitle(window, L"still.png  |  6 x 4  |  100%  -  Lorva"));
-    EXPECT_TRUE(WaitUntil([&] { return !Exists(first); }));
+    EXPECT_TRUE(t::PollUntil([&] { return !Exists(first); }));
 
     // Back in the archive: a new folder, gone after exit.
-    HandOver(window, big);
-    ASSERT_TRUE(WaitUntil([&] { return t::WindowTitle(window).rfind(L"big.zip \x203A big.gif", 0) == 0; }));
+    t::SendHandOver(window, big);
+    ASSERT_TRUE(t::PollUntil([&] { return t::WindowTitle(window).rfind(L"big.zip \x203A big.gif", 0) == 0; }));
     const std::wstring second = ViewFolder(2);
     EXPECT_TRUE(Exists(second + L"\\entry_0.gif"));
     CloseAndExpectZero();
@@ -196,7 +157,7 @@ TEST_F(ArchiveBrowsingTest, StartUpSweepsFoldersOfEndedProcesses)
 {
     const std::wstring base = t::LorvaTempPath();
     CreateDirectoryW(base.c_str(), nullptr);
-    const DWORD ended = EndedProcessId();
+    const DWORD ended = t::EndedProcessId();
     ASSERT_NE(ended, 0u);
     const std::wstring stale = base + L"\\view_" + std::to_wstring(ended) + L"_3";
     const std::wstring live = base + L"\\view_" + std::to_wstring(GetCurrentProcessId()) + L"_3";
