@@ -245,6 +245,37 @@ private:
     int width_ = 0;
     int height_ = 0;
 };
+// BeginPaint on construction, EndPaint on destruction.
+class PaintSession {
+public:
+    explicit PaintSession(HWND window) : window_(window) { dc_ = ::BeginPaint(window, &paint_); }
+    ~PaintSession() { ::EndPaint(window_, &paint_); }
+    PaintSession(const PaintSession&) = delete;
+    PaintSession& operator=(const PaintSession&) = delete;
+
+    HDC Get() const { return dc_; }
+    const PAINTSTRUCT& Info() const { return paint_; }
+
+private:
+    HWND window_ = nullptr;
+    PAINTSTRUCT paint_{};
+    HDC dc_ = nullptr;
+};
+
+// A 32-bit top-down DIB section (B, G, R, A bytes, rows packed) for a DC (null: the screen's); null, with
+// *bits null, when GDI cannot make it. The caller owns the bitmap.
+inline HBITMAP CreateTopDownDib(HDC dc, int width, int height, void** bits)
+{
+    *bits = nullptr;
+    if (width <= 0 || height <= 0) return nullptr;
+    const BITMAPINFO info = TopDownBitmapInfo(width, height);
+    HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, bits, nullptr, 0);
+    if (bitmap && !*bits) {
+        ::DeleteObject(bitmap);
+        bitmap = nullptr;
+    }
+    return bitmap;
+}
 
 // A 32-bit top-down DIB section selected into its own memory DC: the pixels are B, G, R, A bytes,
 // rows packed, reachable through Bits().
@@ -253,9 +284,8 @@ public:
     DibCanvas(HDC compatibleWith, int width, int height) : dc_(compatibleWith)
     {
         if (width <= 0 || height <= 0 || !dc_) return;
-        const BITMAPINFO info = TopDownBitmapInfo(width, height);
         void* bits = nullptr;
-        bitmap_.Reset(::CreateDIBSection(dc_.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        bitmap_.Reset(CreateTopDownDib(dc_.Get(), width, height, &bits));
         if (!bitmap_) return;
         bits_ = static_cast<BYTE*>(bits);
         previous_ = ::SelectObject(dc_.Get(), bitmap_.Get());

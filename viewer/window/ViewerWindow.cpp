@@ -208,7 +208,8 @@ bool ViewerWindow::OnCreate()
     filmstripShown_ = settings.filmstripVisible;
     // Later: the thumbnail cache gets the window handle; the toolbar's SetVisible.
     UpdateToolbarDock();
-    // Later: ApplyTheme and InitScreenTools.
+    ApplyTheme();
+    // Later: InitScreenTools.
     return true;
 }
 
@@ -232,8 +233,20 @@ void ViewerWindow::ApplySettings()
     // Later: the main menu is rebuilt when the presence of its recent-files submenu no longer matches
     // saveRecent, else the recent-files submenu is refreshed.
     UpdateToolbarDock();
-    // Later: ApplyTheme.
+    ApplyTheme();
     settings.Save();
+}
+
+void ViewerWindow::ApplyTheme()
+{
+    if (hwnd == nullptr) {
+        return;
+    }
+    const Settings& settings = GetSettings();
+    SetDarkUi(IsDarkThemeActive(settings.colorTheme, settings.customCaptionColor));
+    // Later: the background colours and the class brush, the toolbar, the menu bar's colours, the
+    // corner preference, the title bar's dark mode and caption colour, the information panel and the
+    // archive thumbnail follow the decision.
 }
 
 void ViewerWindow::UpdateToolbarDock()
@@ -424,8 +437,9 @@ void ViewerWindow::OnLanguageCommand(UINT id)
 void ViewerWindow::OnDpiChanged(WPARAM, const RECT*)
 {
     RefreshUiFonts(hwnd);
-    // Later: the toolbar's layout and texts, ApplyTheme, and the information panel's fonts and text
-    // while it is visible.
+    ApplyTheme();
+    // Later: the toolbar's layout and texts, and the information panel's fonts and text while it is
+    // visible.
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 

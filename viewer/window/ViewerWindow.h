@@ -112,6 +112,11 @@ public:
     // Copies the settings that the window keeps into it and saves the settings.
     void ApplySettings();
 
+    // Applies the theme settings: the dark or light decision from colorTheme (and the Windows app theme
+    // when it follows the system) becomes the process-wide dark-UI flag that dialogs and controls read.
+    // The window's own colours, menu bar, toolbar and title bar follow with their concerns.
+    void ApplyTheme();
+
     // The transient one-line message: shown for `lifetimeMs` on timer 102 (an empty text shows none).
     void ShowToast(const std::wstring& text, uint32_t lifetimeMs) override;
     // Ends the transient message of timer 102.
