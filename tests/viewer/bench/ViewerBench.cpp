@@ -281,7 +281,7 @@ bool RunPreloaded(std::uint32_t width, std::uint32_t height, bool gpu, double go
     DecodeAlone(first);
     const double decode = DecodeAlone(second);
     // What a hit does to the picture alone: the current image copies the cached frames and premultiplies
-    // them into its display bitmap.
+    // them into its display bitmap (both buffers of the picture before, which had the same size).
     std::vector<double> adopts, bare;
     {
         lorva::DecodedImage decoded;
@@ -295,11 +295,12 @@ bool RunPreloaded(std::uint32_t width, std::uint32_t height, bool gpu, double go
             image.AdoptDecodedImage(decoded);
             adopts.push_back(Now() - t0);
         }
-        // The bare work of that: one copy of the pixels and one premultiplied copy into a buffer.
+        // The bare work of that: one copy of the pixels and one premultiplied copy, into buffers of the
+        // same size already touched (as the current image reuses those of the picture before).
+        std::vector<uint8_t> copy(decoded.frames[0].pixels.size()), premultiplied(copy.size());
         for (int i = 0; i < 5; ++i) {
             const double t0 = Now();
-            std::vector<uint8_t> copy = decoded.frames[0].pixels;
-            std::vector<uint8_t> premultiplied(copy.size());
+            copy = decoded.frames[0].pixels;
             lorva::PremultiplyPixels(copy.data(), premultiplied.data(), copy.size() / 4);
             bare.push_back(Now() - t0);
         }
