@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "framework/platform/DynamicApi.h"
+#include "framework/platform/ModulePath.h"
 #include "framework/text/CaseInsensitive.h"
 #include "framework/vesk/CriticalSection.h"
 #include "imaging/arch/TempFolders.h"
@@ -94,14 +95,10 @@ bool TryCandidate(Binding& binding, const std::wstring& path)
     return false;
 }
 
+// The program's folder with its trailing backslash, or ".\\" when the program's path cannot be read.
 std::wstring ProgramFolder()
 {
-    wchar_t name[MAX_PATH] = {};
-    const DWORD length = GetModuleFileNameW(nullptr, name, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) {
-        return L".\\";
-    }
-    std::wstring folder(name, length);
+    std::wstring folder = GetModuleFilePath();
     const size_t slash = folder.find_last_of(L'\\');
     if (slash == std::wstring::npos) {
         return L".\\";
