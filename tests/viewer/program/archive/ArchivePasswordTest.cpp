@@ -99,6 +99,31 @@ protected:
         EXPECT_TRUE(t::PollUntil([&] { return !IsWindow(prompt.window) || !IsWindowVisible(prompt.window); }));
     }
 
+    // Opens the archive and answers its first prompt with a wrong password, the second with the right
+    // one, checking their texts; returns the viewer's window once it shows, with `shown` as its title.
+    HWND WrongThenRight(const std::wstring& archive, const std::wstring& shown)
+    {
+        if (!Start(t::ArchiveFixture(archive))) {
+            return nullptr;
+        }
+        const Prompt first = NextPrompt();
+        EXPECT_EQ(first.title, L"Archive Password");
+        EXPECT_EQ(first.line, L"Enter password for " + archive + L":");
+        if (first.window == nullptr) {
+            return nullptr;
+        }
+        Answer(first, L"wrong");
+        const Prompt second = NextPrompt();
+        EXPECT_EQ(second.line, L"Incorrect password. Enter password for " + archive + L":");
+        if (second.window == nullptr) {
+            return nullptr;
+        }
+        Answer(second, L"secret");
+        HWND window = viewer_.WaitForWindow();
+        EXPECT_TRUE(window != nullptr && viewer_.WaitForTitle(window, shown));
+        return window;
+    }
+
     void CloseAndExpectZero()
     {
         ASSERT_TRUE(viewer_.Close());
@@ -118,19 +143,7 @@ protected:
 
 TEST_F(ArchivePasswordTest, EncryptedHeadersWrongThenRight)
 {
-    ASSERT_TRUE(Start(t::ArchiveFixture(L"hidden.7z")));
-    const Prompt first = NextPrompt();
-    ASSERT_NE(first.window, nullptr);
-    EXPECT_EQ(first.title, L"Archive Password");
-    EXPECT_EQ(first.line, L"Enter password for hidden.7z:");
-    Answer(first, L"wrong");
-    const Prompt second = NextPrompt();
-    ASSERT_NE(second.window, nullptr);
-    EXPECT_EQ(second.line, L"Incorrect password. Enter password for hidden.7z:");
-    Answer(second, L"secret");
-    HWND window = viewer_.WaitForWindow();
-    ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(viewer_.WaitForTitle(window, EntryTitle(L"hidden.7z", L"a.png", 12)));
+    ASSERT_NE(WrongThenRight(L"hidden.7z", EntryTitle(L"hidden.7z", L"a.png", 12)), nullptr);
     EXPECT_EQ(NextPrompt(500).window, nullptr);  // the entry extracts without another prompt
     CloseAndExpectZero();
     EXPECT_FALSE(RecentFilesEmpty());
@@ -161,18 +174,8 @@ TEST_F(ArchivePasswordTest, ThreeCancelsGiveUp)
 
 TEST_F(ArchivePasswordTest, AnEncryptedEntryWrongThenRightAndTheNextWithoutAsking)
 {
-    ASSERT_TRUE(Start(t::ArchiveFixture(L"aes.zip")));
-    const Prompt first = NextPrompt();
-    ASSERT_NE(first.window, nullptr);
-    EXPECT_EQ(first.line, L"Enter password for aes.zip:");
-    Answer(first, L"guess");
-    const Prompt second = NextPrompt();
-    ASSERT_NE(second.window, nullptr);
-    EXPECT_EQ(second.line, L"Incorrect password. Enter password for aes.zip:");
-    Answer(second, L"secret");
-    HWND window = viewer_.WaitForWindow();
+    HWND window = WrongThenRight(L"aes.zip", EntryTitle(L"aes.zip", L"a.png", 12));
     ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(viewer_.WaitForTitle(window, EntryTitle(L"aes.zip", L"a.png", 12)));
     viewer_.Post(window, WM_COMMAND, lorva::cmd::Next);
     EXPECT_TRUE(viewer_.WaitForTitle(window, EntryTitle(L"aes.zip", L"b.png", 14)));
     EXPECT_EQ(NextPrompt(500).window, nullptr);  // the plug-in kept the password for the archive
