@@ -1,0 +1,393 @@
+#include "codec/parsers/PngRows.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <utility>
+
+namespace ImgCodec {
+
+namespace {
+
+// Adam7: where each pass starts and how far apart its pixels lie.
+constexpr uint32_t kPassX0[7] = {0, 4, 0, 2, 0, 1, 0};
+constexpr uint32_t kPassY0[7] = {0, 0, 4, 0, 2, 0, 1};
+constexpr uint32_t kPassDx[7] = {8, 8, 4, 4, 2, 2, 1};
+constexpr uint32_t kPassDy[7] = {8, 8, 8, 4, 4, 2, 2};
+
+// Rows are converted in bands of about this many pixels.
+constexpr size_t kBandPixels = 1u << 16;
+
+unsigned Channels(uint8_t colourType)
+{
+    switch (colourType) {
+    case 2:
+        return 3;
+    case 4:
+        return 2;
+    case 6:
+        return 4;
+    default:
+        return 1;
+    }
+}
+
+void CpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+void WaitUntilSet(const std::atomic<bool>& flag)
+{
+    for (unsigned spins = 0; !flag.load(std::memory_order_acquire); ++spins) {
+        if (spins < 512) {
+            CpuRelax();
+        } else {
+            std::this_thread::yield();
+        }
+    }
+}
+
+// ------------------------------------------------------------------------------------ filters
+
+// Up: each byte plus the one above, eight bytes at a time without carries between them.
+void AddUp(uint8_t* row, const uint8_t* above, size_t count)
+{
+    constexpr uint64_t kLow = 0x7F7F7F7F7F7F7F7Full;
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, row + i, 8);
+        std::memcpy(&y, above + i, 8);
+        x = ((x & kLow) + (y & kLow)) ^ ((x ^ y) & ~kLow);
+        std::memcpy(row + i, &x, 8);
+    }
+    for (; i < count; ++i) {
+        row[i] = static_cast<uint8_t>(row[i] + above[i]);
+    }
+}
+
+inline uint8_t Paeth(int a, int b, int c)
+{
+    const int pa = std::abs(b - c);
+    const int pb = std::abs(a - c);
+    const int pc = std::abs(a + b - 2 * c);
+    if (pa <= pb && pa <= pc) {
+        return static_cast<uint8_t>(a);
+    }
+    return static_cast<uint8_t>(pb <= pc ? b : c);
+}
+
+// Calls op(0) ... op(B - 1) with constant indices, so that a pixel's bytes stay in registers.
+template <class Op, size_t... K>
+inline void EachByte(std::index_sequence<K...>, Op&& op)
+{
+    (op(std::integral_constant<size_t, K>{}), ...);
+}
+
+// Undoes Sub (1), Average (3) or Paeth (4) on a row whose filter unit is B bytes (count a multiple
+// of B). The pixel to the left and the one above it are carried from pixel to pixel: the first pixel
+// of a row has zeros there.
+template <unsigned B>
+void UndoLeftFilter(uint8_t type, uint8_t* row, const uint8_t* above, size_t count)
+{
+    constexpr auto bytes = std::make_index_sequence<B>{};
+    uint8_t left[B] = {};
+    uint8_t aboveLeft[B] = {};
+    if (type == 1) {
+        for (size_t i = 0; i < count; i += B) {
+            EachByte(bytes, [&](auto k) { left[k] = row[i + k] = static_cast<uint8_t>(row[i + k] + left[k]); });
+        }
+    } else if (type == 3) {
+        for (size_t i = 0; i < count; i += B) {
+            EachByte(bytes, [&](auto k) {
+                left[k] = row[i + k] = static_cast<uint8_t>(row[i + k] + ((left[k] + above[i + k]) >> 1));
+            });
+        }
+    } else {
+        for (size_t i = 0; i < count; i += B) {
+            EachByte(bytes, [&](auto k) {
+                const uint8_t up = above[i + k];
+                left[k] = row[i + k] = static_cast<uint8_t>(row[i + k] + Paeth(left[k], up, aboveLeft[k]));
+                aboveLeft[k] = up;
+            });
+        }
+    }
+}
+
+void UnfilterRow(uint8_t type, unsigned filterBytes, uint8_t* row, const uint8_t* above, size_t count)
+{
+    if (type == 0) {
+        return;
+    }
+    if (type == 2) {
+        AddUp(row, above, count);
+        return;
+    }
+    switch (filterBytes) {
+    case 1:
+        return UndoLeftFilter<1>(type, row, above, count);
+    case 2:
+        return UndoLeftFilter<2>(type, row, above, count);
+    case 3:
+        return UndoLeftFilter<3>(type, row, above, count);
+    case 4:
+        return UndoLeftFilter<4>(type, row, above, count);
+    case 6:
+        return UndoLeftFilter<6>(type, row, above, count);
+    default:
+        return UndoLeftFilter<8>(type, row, above, count);
+    }
+}
+
+// ------------------------------------------------------------------------------------ pixels
+
+uint16_t Be16(const uint8_t* p)
+{
+    return static_cast<uint16_t>((p[0] << 8) | p[1]);
+}
+
+// A sample of 1, 2 or 4 bits: pixel k of a packed row, the leftmost pixel in the high bits.
+uint8_t PackedSample(const uint8_t* raw, uint32_t k, unsigned depth)
+{
+    const size_t bit = static_cast<size_t>(k) * depth;
+    const unsigned shift = 8 - depth - static_cast<unsigned>(bit & 7);
+    return static_cast<uint8_t>((raw[bit >> 3] >> shift) & ((1u << depth) - 1));
+}
+
+// Writes the `count` pixels of a pass row; `out` is the first one's place, Step (or `step` when Step
+// is 0) the bytes from one of the pass's pixels to the next in the picture.
+template <size_t Step>
+void ConvertPixels(const PngLayout& layout, const PngColours& colours, const uint8_t* raw, uint32_t count,
+                   uint8_t* out, size_t step)
+{
+    const size_t advance = Step ? Step : step;
+    const auto put = [&](uint8_t b, uint8_t g, uint8_t r, uint8_t a) {
+        const uint8_t pixel[4] = {b, g, r, a};
+        std::memcpy(out, pixel, 4);
+        out += advance;
+    };
+    const bool keyed = colours.keyed;
+    const unsigned depth = layout.bitDepth;
+    switch (layout.colourType) {
+    case 0:
+        if (depth == 16) {
+            for (uint32_t k = 0; k < count; ++k) {
+                const uint8_t* s = raw + 2 * static_cast<size_t>(k);
+                put(s[0], s[0], s[0], keyed && Be16(s) == colours.keyGrey ? 0 : 255);
+            }
+        } else if (depth == 8 && !keyed) {
+            for (uint32_t k = 0; k < count; ++k) {
+                put(raw[k], raw[k], raw[k], 255);
+            }
+        } else if (depth == 8) {
+            for (uint32_t k = 0; k < count; ++k) {
+                const uint8_t v = raw[k];
+                put(v, v, v, v == colours.keyGrey ? 0 : 255);
+            }
+        } else {
+            const unsigned scale = depth == 1 ? 255 : depth == 2 ? 85 : 17;
+            for (uint32_t k = 0; k < count; ++k) {
+                const uint8_t sample = PackedSample(raw, k, depth);
+                const uint8_t v = static_cast<uint8_t>(sample * scale);
+                put(v, v, v, keyed && sample == colours.keyGrey ? 0 : 255);
+            }
+        }
+        break;
+    case 2:
+        if (depth == 16) {
+            for (uint32_t k = 0; k < count; ++k) {
+                const uint8_t* s = raw + 6 * static_cast<size_t>(k);
+                const bool clear = keyed && Be16(s) == colours.keyRed && Be16(s + 2) == colours.keyGreen &&
+                                   Be16(s + 4) == colours.keyBlue;
+                put(s[4], s[2], s[0], clear ? 0 : 255);
+            }
+        } else if (!keyed) {
+            for (uint32_t k = 0; k < count; ++k) {
+                const uint8_t* s = raw + 3 * static_cast<size_t>(k);
+                put(s[2], s[1], s[0], 255);
+            }
+        } else {
+            const uint8_t kr = static_cast<uint8_t>(colours.keyRed), kg = static_cast<uint8_t>(colours.keyGreen),
+                          kb = static_cast<uint8_t>(colours.keyBlue);
+            for (uint32_t k = 0; k < count; ++k) {
+                const uint8_t* s = raw + 3 * static_cast<size_t>(k);
+                const bool clear = s[0] == kr && s[1] == kg && s[2] == kb;
+                put(s[2], s[1], s[0], clear ? 0 : 255);
+            }
+        }
+        break;
+    case 3:
+        for (uint32_t k = 0; k < count; ++k) {
+            const uint8_t index = depth == 8 ? raw[k] : PackedSample(raw, k, depth);
+            std::memcpy(out, colours.palette[index], 4);
+            out += advance;
+        }
+        break;
+    case 4:
+        if (depth == 16) {
+            for (uint32_t k = 0; k < count; ++k) {
+                const uint8_t* s = raw + 4 * static_cast<size_t>(k);
+                put(s[0], s[0], s[0], s[2]);
+            }
+        } else {
+            for (uint32_t k = 0; k < count; ++k) {
+                const uint8_t* s = raw + 2 * static_cast<size_t>(k);
+                put(s[0], s[0], s[0], s[1]);
+            }
+        }
+        break;
+    default:
+        if (depth == 16) {
+            for (uint32_t k = 0; k < count; ++k) {
+                const uint8_t* s = raw + 8 * static_cast<size_t>(k);
+                put(s[4], s[2], s[0], s[6]);
+            }
+        } else {
+            for (uint32_t k = 0; k < count; ++k) {
+                const uint8_t* s = raw + 4 * static_cast<size_t>(k);
+                put(s[2], s[1], s[0], s[3]);
+            }
+        }
+        break;
+    }
+}
+
+}  // namespace
+
+bool PlanPngPasses(const PngLayout& layout, PngPasses* passes)
+{
+    if (!passes || layout.width == 0 || layout.height == 0) {
+        return false;
+    }
+    *passes = PngPasses{};
+    const uint64_t pixelBits = static_cast<uint64_t>(Channels(layout.colourType)) * layout.bitDepth;
+    passes->filterBytes = static_cast<unsigned>(std::max<uint64_t>(1, pixelBits / 8));
+    const unsigned count = layout.interlaced ? 7 : 1;
+    size_t offset = 0;
+    size_t rows = 0;
+    for (unsigned p = 0; p < count; ++p) {
+        PngPass pass;
+        if (layout.interlaced) {
+            pass.x0 = kPassX0[p];
+            pass.y0 = kPassY0[p];
+            pass.dx = kPassDx[p];
+            pass.dy = kPassDy[p];
+        }
+        if (layout.width <= pass.x0 || layout.height <= pass.y0) {
+            continue;
+        }
+        pass.width = (layout.width - pass.x0 + pass.dx - 1) / pass.dx;
+        pass.height = (layout.height - pass.y0 + pass.dy - 1) / pass.dy;
+        const uint64_t rowBytes = (pass.width * pixelBits + 7) / 8;
+        if (rowBytes >= SIZE_MAX / 2 || (rowBytes + 1) > (SIZE_MAX - offset) / pass.height) {
+            return false;
+        }
+        pass.rowBytes = static_cast<size_t>(rowBytes);
+        pass.offset = offset;
+        pass.firstRow = rows;
+        offset += (pass.rowBytes + 1) * pass.height;
+        rows += pass.height;
+        passes->widestRow = std::max(passes->widestRow, pass.rowBytes);
+        passes->pass[passes->count++] = pass;
+    }
+    passes->rows = rows;
+    passes->bytes = offset;
+    return true;
+}
+
+PngRowDecoder::PngRowDecoder(const PngLayout& layout, const PngPasses& passes, const PngColours& colours,
+                             uint8_t* data, uint8_t* bgra, size_t stride)
+    : layout_(layout),
+      passes_(passes),
+      colours_(colours),
+      data_(data),
+      bgra_(bgra),
+      stride_(stride),
+      zeros_(passes.widestRow),
+      unfiltered_(std::make_unique<std::atomic<bool>[]>(passes.rows))
+{
+}
+
+bool PngRowDecoder::Prepare()
+{
+    chains_.clear();
+    for (unsigned p = 0; p < passes_.count; ++p) {
+        const PngPass& pass = passes_.pass[p];
+        for (uint32_t r = 0; r < pass.height; ++r) {
+            const uint8_t type = data_[pass.offset + r * (pass.rowBytes + 1)];
+            if (type > 4) {
+                chains_.clear();
+                return false;
+            }
+            if (r == 0 || type < 2) {
+                chains_.push_back(pass.firstRow + r);
+            }
+        }
+    }
+    chains_.push_back(passes_.rows);
+    return true;
+}
+
+void PngRowDecoder::Work()
+{
+    for (;;) {
+        const size_t chain = nextChain_.fetch_add(1, std::memory_order_relaxed);
+        if (chain + 1 >= chains_.size()) {
+            break;
+        }
+        UnfilterChain(chains_[chain], chains_[chain + 1]);
+    }
+    // Every chain has a thread now: the rows of any band will be ready.
+    const size_t bandRows = std::max<size_t>(1, kBandPixels / layout_.width);
+    for (;;) {
+        const size_t first = nextBand_.fetch_add(1, std::memory_order_relaxed) * bandRows;
+        if (chains_.empty() || first >= passes_.rows) {
+            return;
+        }
+        const size_t end = std::min(first + bandRows, passes_.rows);
+        for (size_t row = first; row < end; ++row) {
+            WaitUntilSet(unfiltered_[row]);
+            ConvertRow(row);
+        }
+    }
+}
+
+const PngPass& PngRowDecoder::PassOf(size_t row) const
+{
+    unsigned p = 0;
+    while (p + 1 < passes_.count && row >= passes_.pass[p + 1].firstRow) {
+        ++p;
+    }
+    return passes_.pass[p];
+}
+
+void PngRowDecoder::UnfilterChain(size_t first, size_t end)
+{
+    const PngPass& pass = PassOf(first);
+    const size_t pitch = pass.rowBytes + 1;
+    for (size_t index = first; index < end; ++index) {
+        uint8_t* row = data_ + pass.offset + (index - pass.firstRow) * pitch;
+        const uint8_t* above = index == pass.firstRow ? zeros_.data() : row + 1 - pitch;
+        UnfilterRow(row[0], passes_.filterBytes, row + 1, above, pass.rowBytes);
+        unfiltered_[index].store(true, std::memory_order_release);
+    }
+}
+
+void PngRowDecoder::ConvertRow(size_t index)
+{
+    const PngPass& pass = PassOf(index);
+    const size_t r = index - pass.firstRow;
+    const uint8_t* raw = data_ + pass.offset + r * (pass.rowBytes + 1) + 1;
+    uint8_t* out = bgra_ + (pass.y0 + r * pass.dy) * stride_ + static_cast<size_t>(pass.x0) * 4;
+    if (pass.dx == 1) {
+        ConvertPixels<4>(layout_, colours_, raw, pass.width, out, 4);
+    } else {
+        ConvertPixels<0>(layout_, colours_, raw, pass.width, out, static_cast<size_t>(pass.dx) * 4);
+    }
+}
+
+}  // namespace ImgCodec
