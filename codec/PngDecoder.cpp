@@ -4,6 +4,7 @@
 #include <spng.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <new>
 #include <vector>
@@ -25,6 +26,8 @@ constexpr uint64_t kMaxInflateRatio = 1032;
 // Below this many pixels one thread does all the work.
 constexpr uint64_t kThreadedPixels = 1u << 18;
 constexpr size_t kPageBytes = 4096;
+// Memory is mapped ahead in pieces of this size.
+constexpr size_t kTouchPieceBytes = 1u << 20;
 
 struct SpngContext {
     spng_ctx* ctx = spng_ctx_new(0);
@@ -48,12 +51,18 @@ struct Decompressor {
     }
 };
 
-// Writes into every page of the range so that the system maps the pages now, on this thread, and
-// not one at a time inside a single-threaded step later.
-void TouchPages(uint8_t* bytes, size_t count)
+size_t Pieces(size_t bytes)
 {
-    for (size_t i = 0; i < count; i += kPageBytes) {
-        bytes[i] = 0;
+    return (bytes + kTouchPieceBytes - 1) / kTouchPieceBytes;
+}
+
+// Writes into every page of piece i of a buffer so that the system maps the pages now, on this
+// thread, and not one at a time inside a single-threaded step later.
+void TouchPiece(uint8_t* buffer, size_t bytes, size_t i)
+{
+    const size_t end = std::min(bytes, (i + 1) * kTouchPieceBytes);
+    for (size_t at = i * kTouchPieceBytes; at < end; at += kPageBytes) {
+        buffer[at] = 0;
     }
 }
 
@@ -154,46 +163,43 @@ bool DecodePngToBgra(const uint8_t* data, size_t size, uint32_t maxSide, unsigne
     const uint8_t* stream = join ? joined.get() : data + image.chunks[0].offset;
 
     // All threads join the payloads checking every CRC, and map the inflated data's pages.
-    std::vector<char> intact(threads, 1);
-    const size_t share = (passes.bytes / threads + kPageBytes) / kPageBytes * kPageBytes;
-    RunOnThreads(threads, [&](unsigned part) {
-        if (join) {
-            intact[part] = GatherPngImageData(data, image, joined.get(), part, threads);
-        } else if (part == 0) {
-            intact[part] = PngChunkCrcMatches(data, image.chunks[0]);
-        }
-        const size_t begin = std::min(passes.bytes, part * share);
-        TouchPages(inflated.get() + begin, std::min(passes.bytes, begin + share) - begin);
+    SharedPieces chunks(join ? image.chunks.size() : 1);
+    SharedPieces dataPages(Pieces(passes.bytes));
+    std::atomic<bool> intact{true};
+    RunOnThreads(threads, [&](unsigned) {
+        chunks.Run([&](size_t i) {
+            const PngDataChunk& chunk = image.chunks[i];
+            if (!(join ? GatherPngDataChunk(data, chunk, joined.get()) : PngChunkCrcMatches(data, chunk))) {
+                intact.store(false, std::memory_order_relaxed);
+            }
+        });
+        dataPages.Run([&](size_t i) { TouchPiece(inflated.get(), passes.bytes, i); });
     });
-    if (std::find(intact.begin(), intact.end(), 0) != intact.end()) {
+    if (!intact) {
         return false;
     }
 
-    // One thread inflates while this one gets the picture's pixels ready.
-    libdeflate_result result = LIBDEFLATE_BAD_DATA;
-    size_t inflatedBytes = 0;
-    const auto inflate = [&] {
-        Decompressor decompressor;
-        if (decompressor.d) {
-            result = libdeflate_zlib_decompress_ex(decompressor.d, stream, image.streamBytes, inflated.get(),
-                                                   passes.bytes, nullptr, &inflatedBytes);
-        }
-    };
-    uint8_t* pixels = nullptr;
-    const auto prepare = [&] {
-        pixels = pixelsFor(ihdr.width, ihdr.height);
-        if (pixels) TouchPages(pixels, bytes);
-    };
-    if (threads > 1) {
-        RunBeside(inflate, prepare);
-    } else {
-        inflate();
-        prepare();
-    }
-    joined.reset();
+    // This thread inflates while the others map the pixels' pages.
+    uint8_t* pixels = pixelsFor(ihdr.width, ihdr.height);
     if (!pixels) {
         return false;
     }
+    libdeflate_result result = LIBDEFLATE_BAD_DATA;
+    size_t inflatedBytes = 0;
+    SharedPieces pixelPages(Pieces(bytes));
+    RunOnThreads(threads, [&](unsigned part) {
+        if (part == 0) {
+            Decompressor decompressor;
+            if (decompressor.d) {
+                result = libdeflate_zlib_decompress_ex(decompressor.d, stream, image.streamBytes, inflated.get(),
+                                                       passes.bytes, nullptr, &inflatedBytes);
+            }
+            pixelPages.Stop();
+        } else {
+            pixelPages.Run([&](size_t i) { TouchPiece(pixels, bytes, i); });
+        }
+    });
+    joined.reset();
     if (result == LIBDEFLATE_INSUFFICIENT_SPACE) {
         // More data than the picture needs: libspng reads what it needs and leaves the rest.
         inflated.reset();

@@ -1,7 +1,10 @@
 // Fork and join for the decoders that split one picture's work: run a task on several threads, the
-// calling thread being one of them, and wait for all. Platform-free (std::thread).
+// calling thread being one of them, and wait for all; work in pieces that the threads claim one at
+// a time. Platform-free (std::thread).
 #pragma once
 #include <algorithm>
+#include <atomic>
+#include <cstddef>
 #include <thread>
 #include <vector>
 
@@ -20,6 +23,8 @@ void RunOnThreads(unsigned count, Task&& task)
 {
     std::vector<std::thread> threads;
     std::vector<unsigned> left;
+    threads.reserve(count);
+    left.reserve(count);
     for (unsigned i = 1; i < count; ++i) {
         try {
             threads.emplace_back([&task, i] { task(i); });
@@ -36,21 +41,27 @@ void RunOnThreads(unsigned count, Task&& task)
     }
 }
 
-// Runs `background` on a thread of its own while the caller runs `foreground`, and returns when both
-// have; without a thread the two run one after the other.
-template <class Background, class Foreground>
-void RunBeside(Background&& background, Foreground&& foreground)
-{
-    std::thread thread;
-    try {
-        thread = std::thread([&background] { background(); });
-    } catch (...) {
-        background();
+// Pieces 0 ... count - 1 of a job, each claimed by whichever thread is free next: a thread that the
+// system keeps waiting holds up no more than the one piece it has.
+class SharedPieces {
+public:
+    explicit SharedPieces(size_t count) : count_(count) {}
+
+    // Does pieces until none is left (or Stop() was called); any number of threads at once.
+    template <class Piece>
+    void Run(Piece&& piece)
+    {
+        for (size_t i; (i = next_.fetch_add(1, std::memory_order_relaxed)) < count_;) {
+            piece(i);
+        }
     }
-    foreground();
-    if (thread.joinable()) {
-        thread.join();
-    }
-}
+
+    // Leaves the pieces not yet claimed undone.
+    void Stop() { next_.store(count_, std::memory_order_relaxed); }
+
+private:
+    std::atomic<size_t> next_{0};
+    const size_t count_;
+};
 
 }  // namespace ImgCodec

@@ -2,7 +2,6 @@
 
 #include <libdeflate.h>
 
-#include <algorithm>
 #include <cstring>
 
 namespace ImgCodec {
@@ -121,31 +120,12 @@ bool PngChunkCrcMatches(const uint8_t* data, const PngDataChunk& chunk)
     return ChunkCrc(head, chunk.length) == ReadBe32(data + chunk.offset + chunk.length);
 }
 
-bool GatherPngImageData(const uint8_t* data, const PngImageData& image, uint8_t* stream, unsigned part,
-                        unsigned parts)
+bool GatherPngDataChunk(const uint8_t* data, const PngDataChunk& chunk, uint8_t* stream)
 {
-    if (parts == 0 || part >= parts) {
-        return false;
+    if (chunk.length) {
+        std::memcpy(stream + chunk.streamOffset, data + chunk.offset, chunk.length);
     }
-    // Chunk i belongs to the part whose share of the stream holds its first byte.
-    const auto owner = [&](const PngDataChunk& chunk) -> uint64_t {
-        if (image.streamBytes == 0) {
-            return 0;
-        }
-        return std::min<uint64_t>(parts - 1, static_cast<uint64_t>(chunk.streamOffset) * parts / image.streamBytes);
-    };
-    const auto first = std::partition_point(image.chunks.begin(), image.chunks.end(),
-                                            [&](const PngDataChunk& c) { return owner(c) < part; });
-    const auto last =
-        std::partition_point(first, image.chunks.end(), [&](const PngDataChunk& c) { return owner(c) == part; });
-    bool intact = true;
-    for (auto chunk = first; chunk != last; ++chunk) {
-        intact &= PngChunkCrcMatches(data, *chunk);
-        if (chunk->length) {
-            std::memcpy(stream + chunk->streamOffset, data + chunk->offset, chunk->length);
-        }
-    }
-    return intact;
+    return PngChunkCrcMatches(data, chunk);
 }
 
 }  // namespace ImgCodec

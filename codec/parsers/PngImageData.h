@@ -47,10 +47,8 @@ bool FindPngImageData(const uint8_t* data, size_t size, PngImageData* image);
 // bytes FindPngImageData was given).
 bool PngChunkCrcMatches(const uint8_t* data, const PngDataChunk& chunk);
 
-// Part `part` of `parts` (0 <= part < parts) of joining the payloads into `stream` (streamBytes
-// long), checking each chunk's CRC on the way; each part may run on a thread of its own. False when
-// a CRC of this part's chunks does not match.
-bool GatherPngImageData(const uint8_t* data, const PngImageData& image, uint8_t* stream, unsigned part,
-                        unsigned parts);
+// Checks the chunk's CRC and copies its payload to its place in the joined stream (streamBytes
+// long); false when the CRC does not match. Chunks may be gathered on several threads at once.
+bool GatherPngDataChunk(const uint8_t* data, const PngDataChunk& chunk, uint8_t* stream);
 
 }  // namespace ImgCodec
