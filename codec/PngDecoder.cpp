@@ -150,19 +150,27 @@ bool DecodePngToBgra(const uint8_t* data, size_t size, uint32_t maxSide, unsigne
         threads = static_cast<uint64_t>(ihdr.width) * ihdr.height >= kThreadedPixels ? DecodeThreads() : 1;
     }
 
-    // The stream in one piece: the only chunk's payload where it lies, or all payloads joined.
+    uint8_t* pixels = pixelsFor(ihdr.width, ihdr.height);
+    if (!pixels) {
+        return false;
+    }
+    // The stream in one piece: the only chunk's payload where it lies, or all payloads joined. The
+    // inflated data at the end of the pixels where it fits there, else in a buffer of its own.
     const bool join = image.chunks.size() != 1;
     std::unique_ptr<uint8_t[]> joined(join ? new (std::nothrow) uint8_t[std::max<size_t>(1, image.streamBytes)]
                                            : nullptr);
-    std::unique_ptr<uint8_t[]> inflated(new (std::nothrow) uint8_t[passes.bytes]);
+    const size_t place = PngRowDecoder::PlaceInPicture(layout, passes);
+    std::unique_ptr<uint8_t[]> own(place == PngRowDecoder::kNoPlace ? new (std::nothrow) uint8_t[passes.bytes]
+                                                                    : nullptr);
+    uint8_t* inflated = own ? own.get() : place == PngRowDecoder::kNoPlace ? nullptr : pixels + place;
     if ((join && !joined) || !inflated) {
         joined.reset();
-        inflated.reset();
-        return DecodeRowByRow(png.ctx, data, image, pixelsFor(ihdr.width, ihdr.height), bytes);
+        own.reset();
+        return DecodeRowByRow(png.ctx, data, image, pixels, bytes);
     }
     const uint8_t* stream = join ? joined.get() : data + image.chunks[0].offset;
 
-    // All threads join the payloads checking every CRC, and map the inflated data's pages.
+    // All threads join the payloads checking every CRC, and map the pages the inflated data goes to.
     SharedPieces chunks(join ? image.chunks.size() : 1);
     SharedPieces dataPages(Pieces(passes.bytes));
     std::atomic<bool> intact{true};
@@ -173,42 +181,39 @@ bool DecodePngToBgra(const uint8_t* data, size_t size, uint32_t maxSide, unsigne
                 intact.store(false, std::memory_order_relaxed);
             }
         });
-        dataPages.Run([&](size_t i) { TouchPiece(inflated.get(), passes.bytes, i); });
+        dataPages.Run([&](size_t i) { TouchPiece(inflated, passes.bytes, i); });
     });
     if (!intact) {
         return false;
     }
 
-    // This thread inflates while the others map the pixels' pages.
-    uint8_t* pixels = pixelsFor(ihdr.width, ihdr.height);
-    if (!pixels) {
-        return false;
-    }
+    // This thread inflates while the others map the pages of the pixels not mapped yet.
     libdeflate_result result = LIBDEFLATE_BAD_DATA;
     size_t inflatedBytes = 0;
-    SharedPieces pixelPages(Pieces(bytes));
+    const size_t unmapped = own ? bytes : place;
+    SharedPieces pixelPages(Pieces(unmapped));
     RunOnThreads(threads, [&](unsigned part) {
         if (part == 0) {
             Decompressor decompressor;
             if (decompressor.d) {
-                result = libdeflate_zlib_decompress_ex(decompressor.d, stream, image.streamBytes, inflated.get(),
+                result = libdeflate_zlib_decompress_ex(decompressor.d, stream, image.streamBytes, inflated,
                                                        passes.bytes, nullptr, &inflatedBytes);
             }
             pixelPages.Stop();
         } else {
-            pixelPages.Run([&](size_t i) { TouchPiece(pixels, bytes, i); });
+            pixelPages.Run([&](size_t i) { TouchPiece(pixels, unmapped, i); });
         }
     });
     joined.reset();
     if (result == LIBDEFLATE_INSUFFICIENT_SPACE) {
         // More data than the picture needs: libspng reads what it needs and leaves the rest.
-        inflated.reset();
+        own.reset();
         return DecodeRowByRow(png.ctx, data, image, pixels, bytes);
     }
     if (result != LIBDEFLATE_SUCCESS || inflatedBytes != passes.bytes) {
         return false;
     }
-    PngRowDecoder rows(layout, passes, colours, inflated.get(), pixels, static_cast<size_t>(ihdr.width) * 4);
+    PngRowDecoder rows(layout, passes, colours, inflated, pixels);
     if (!rows.Prepare()) {
         return false;
     }

@@ -299,16 +299,27 @@ bool PlanPngPasses(const PngLayout& layout, PngPasses* passes)
     return true;
 }
 
+size_t PngRowDecoder::PlaceInPicture(const PngLayout& layout, const PngPasses& passes)
+{
+    const size_t picture = static_cast<size_t>(layout.width) * layout.height * 4;
+    if (passes.count != 1 || passes.pass[0].dx != 1 || passes.pass[0].rowBytes + 1 > static_cast<size_t>(layout.width) * 4) {
+        return kNoPlace;
+    }
+    return picture - passes.bytes;
+}
+
 PngRowDecoder::PngRowDecoder(const PngLayout& layout, const PngPasses& passes, const PngColours& colours,
-                             uint8_t* data, uint8_t* bgra, size_t stride)
+                             uint8_t* data, uint8_t* bgra)
     : layout_(layout),
       passes_(passes),
       colours_(colours),
       data_(data),
       bgra_(bgra),
-      stride_(stride),
+      stride_(static_cast<size_t>(layout.width) * 4),
+      inPicture_(PlaceInPicture(layout, passes) != kNoPlace && data == bgra + PlaceInPicture(layout, passes)),
       zeros_(passes.widestRow),
-      unfiltered_(std::make_unique<std::atomic<bool>[]>(passes.rows))
+      unfiltered_(std::make_unique<std::atomic<bool>[]>(passes.rows)),
+      converted_(inPicture_ ? std::make_unique<std::atomic<bool>[]>(passes.rows) : nullptr)
 {
 }
 
@@ -381,12 +392,37 @@ void PngRowDecoder::ConvertRow(size_t index)
 {
     const PngPass& pass = PassOf(index);
     const size_t r = index - pass.firstRow;
-    const uint8_t* raw = data_ + pass.offset + r * (pass.rowBytes + 1) + 1;
+    const size_t pitch = pass.rowBytes + 1;
+    const uint8_t* raw = data_ + pass.offset + r * pitch + 1;
     uint8_t* out = bgra_ + (pass.y0 + r * pass.dy) * stride_ + static_cast<size_t>(pass.x0) * 4;
+    std::vector<uint8_t> own;
+    if (inPicture_) {
+        // The data's rows that this row of pixels covers (all at or above it) must be used up first:
+        // converted, and the row below each unfiltered. Its own row of data is copied aside.
+        const size_t place = static_cast<size_t>(data_ - bgra_);
+        const size_t start = index * stride_, end = start + stride_;
+        if (end > place) {
+            const size_t first = start > place ? (start - place) / pitch : 0;
+            const size_t last = std::min((end - 1 - place) / pitch, index);
+            for (size_t j = first; j <= last && j < index; ++j) {
+                WaitUntilSet(converted_[j]);
+            }
+            if (last + 1 < passes_.rows) {
+                WaitUntilSet(unfiltered_[last + 1]);
+            }
+            if (last == index) {
+                own.assign(raw, raw + pass.rowBytes);
+                raw = own.data();
+            }
+        }
+    }
     if (pass.dx == 1) {
         ConvertPixels<4>(layout_, colours_, raw, pass.width, out, 4);
     } else {
         ConvertPixels<0>(layout_, colours_, raw, pass.width, out, static_cast<size_t>(pass.dx) * 4);
+    }
+    if (inPicture_) {
+        converted_[index].store(true, std::memory_order_release);
     }
 }
 

@@ -49,10 +49,17 @@ struct PngColours {
 
 class PngRowDecoder {
 public:
+    // Where in a picture of packed rows the inflated data may lie, so that no buffer of its own is
+    // needed: at the end, when it is shorter than the picture (one pass whose rows, filter byte
+    // included, are shorter than the picture's). kNoPlace otherwise.
+    static constexpr size_t kNoPlace = SIZE_MAX;
+    static size_t PlaceInPicture(const PngLayout& layout, const PngPasses& passes);
+
     // `data` is the inflated image data (passes.bytes long), unfiltered in place; `bgra` receives
-    // the picture, rows of `stride` bytes.
+    // the picture, packed rows (width * 4 bytes). `data` may be bgra + PlaceInPicture(): then a row
+    // is written only once the rows of data it covers are used up.
     PngRowDecoder(const PngLayout& layout, const PngPasses& passes, const PngColours& colours, uint8_t* data,
-                  uint8_t* bgra, size_t stride);
+                  uint8_t* bgra);
     PngRowDecoder(const PngRowDecoder&) = delete;
     PngRowDecoder& operator=(const PngRowDecoder&) = delete;
 
@@ -77,9 +84,11 @@ private:
     uint8_t* data_;
     uint8_t* bgra_;
     size_t stride_;
+    bool inPicture_;  // data_ lies at the end of bgra_
     std::vector<uint8_t> zeros_;  // the row above each pass's first row
     std::vector<size_t> chains_;  // each chain's first row, then the number of rows
     std::unique_ptr<std::atomic<bool>[]> unfiltered_;  // per row
+    std::unique_ptr<std::atomic<bool>[]> converted_;   // per row, when the data lies in the picture
     std::atomic<size_t> nextChain_{0};
     std::atomic<size_t> nextBand_{0};
 };
