@@ -170,41 +170,44 @@ bool DecodePngToBgra(const uint8_t* data, size_t size, uint32_t maxSide, unsigne
     }
     const uint8_t* stream = join ? joined.get() : data + image.chunks[0].offset;
 
-    // All threads join the payloads checking every CRC, and map the pages the inflated data goes to.
-    SharedPieces chunks(join ? image.chunks.size() : 1);
+    // All threads join the payloads and map the pages the inflated data goes to.
+    SharedPieces copies(join ? image.chunks.size() : 0);
     SharedPieces dataPages(Pieces(passes.bytes));
-    std::atomic<bool> intact{true};
     RunOnThreads(threads, [&](unsigned) {
-        chunks.Run([&](size_t i) {
-            const PngDataChunk& chunk = image.chunks[i];
-            if (!(join ? GatherPngDataChunk(data, chunk, joined.get()) : PngChunkCrcMatches(data, chunk))) {
-                intact.store(false, std::memory_order_relaxed);
-            }
-        });
+        copies.Run([&](size_t i) { CopyPngDataChunk(data, image.chunks[i], joined.get()); });
         dataPages.Run([&](size_t i) { TouchPiece(inflated, passes.bytes, i); });
+    });
+
+    // This thread inflates while the others check the chunks' CRCs and map the pages of the pixels
+    // not mapped yet; a damaged chunk makes the inflated data worthless.
+    libdeflate_result result = LIBDEFLATE_BAD_DATA;
+    size_t inflatedBytes = 0;
+    const size_t unmapped = own ? bytes : place;
+    SharedPieces crcs(image.chunks.size());
+    SharedPieces pixelPages(Pieces(unmapped));
+    std::atomic<bool> intact{true};
+    const auto check = [&](size_t i) {
+        if (!PngChunkCrcMatches(data, image.chunks[i])) intact.store(false, std::memory_order_relaxed);
+    };
+    RunOnThreads(threads, [&](unsigned part) {
+        if (part != 0) {
+            crcs.Run(check);
+            pixelPages.Run([&](size_t i) { TouchPiece(pixels, unmapped, i); });
+            return;
+        }
+        if (threads == 1) {
+            crcs.Run(check);
+        }
+        Decompressor decompressor;
+        if (intact && decompressor.d) {
+            result = libdeflate_zlib_decompress_ex(decompressor.d, stream, image.streamBytes, inflated, passes.bytes,
+                                                   nullptr, &inflatedBytes);
+        }
+        pixelPages.Stop();
     });
     if (!intact) {
         return false;
     }
-
-    // This thread inflates while the others map the pages of the pixels not mapped yet.
-    libdeflate_result result = LIBDEFLATE_BAD_DATA;
-    size_t inflatedBytes = 0;
-    const size_t unmapped = own ? bytes : place;
-    SharedPieces pixelPages(Pieces(unmapped));
-    RunOnThreads(threads, [&](unsigned part) {
-        if (part == 0) {
-            Decompressor decompressor;
-            if (decompressor.d) {
-                result = libdeflate_zlib_decompress_ex(decompressor.d, stream, image.streamBytes, inflated,
-                                                       passes.bytes, nullptr, &inflatedBytes);
-            }
-            pixelPages.Stop();
-        } else {
-            pixelPages.Run([&](size_t i) { TouchPiece(pixels, unmapped, i); });
-        }
-    });
-    joined.reset();
     if (result == LIBDEFLATE_INSUFFICIENT_SPACE) {
         // More data than the picture needs: libspng reads what it needs and leaves the rest.
         own.reset();
@@ -217,7 +220,13 @@ bool DecodePngToBgra(const uint8_t* data, size_t size, uint32_t maxSide, unsigne
     if (!rows.Prepare()) {
         return false;
     }
-    RunOnThreads(threads, [&](unsigned) { rows.Work(); });
+    RunOnThreads(threads, [&](unsigned part) {
+        // The joined stream is let go beside the work, not before it.
+        if (part + 1 == threads) {
+            joined.reset();
+        }
+        rows.Work();
+    });
     return true;
 }
 

@@ -120,12 +120,11 @@ bool PngChunkCrcMatches(const uint8_t* data, const PngDataChunk& chunk)
     return ChunkCrc(head, chunk.length) == ReadBe32(data + chunk.offset + chunk.length);
 }
 
-bool GatherPngDataChunk(const uint8_t* data, const PngDataChunk& chunk, uint8_t* stream)
+void CopyPngDataChunk(const uint8_t* data, const PngDataChunk& chunk, uint8_t* stream)
 {
     if (chunk.length) {
         std::memcpy(stream + chunk.streamOffset, data + chunk.offset, chunk.length);
     }
-    return PngChunkCrcMatches(data, chunk);
 }
 
 }  // namespace ImgCodec

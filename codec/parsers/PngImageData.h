@@ -47,8 +47,8 @@ bool FindPngImageData(const uint8_t* data, size_t size, PngImageData* image);
 // bytes FindPngImageData was given).
 bool PngChunkCrcMatches(const uint8_t* data, const PngDataChunk& chunk);
 
-// Checks the chunk's CRC and copies its payload to its place in the joined stream (streamBytes
-// long); false when the CRC does not match. Chunks may be gathered on several threads at once.
-bool GatherPngDataChunk(const uint8_t* data, const PngDataChunk& chunk, uint8_t* stream);
+// Copies the chunk's payload to its place in the joined stream (streamBytes long). Chunks may be
+// copied on several threads at once.
+void CopyPngDataChunk(const uint8_t* data, const PngDataChunk& chunk, uint8_t* stream);
 
 }  // namespace ImgCodec
