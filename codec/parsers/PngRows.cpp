@@ -6,6 +6,10 @@
 #include <thread>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ImgCodec {
 
 namespace {
@@ -88,27 +92,31 @@ inline void EachByte(std::index_sequence<K...>, Op&& op)
     (op(std::integral_constant<size_t, K>{}), ...);
 }
 
-// Undoes Sub (1), Average (3) or Paeth (4) on a row whose filter unit is B bytes (count a multiple
-// of B). The pixel to the left and the one above it are carried from pixel to pixel: the first pixel
-// of a row has zeros there.
+// Undoes Sub (1), Average (3) or Paeth (4) on bytes [start, end) of a row whose filter unit is B
+// bytes (both multiples of B). The pixel to the left and the one above it are carried from pixel to
+// pixel: the first pixel of a row has zeros there.
 template <unsigned B>
-void UndoLeftFilter(uint8_t type, uint8_t* row, const uint8_t* above, size_t count)
+void UndoLeftFilter(uint8_t type, uint8_t* row, const uint8_t* above, size_t start, size_t end)
 {
     constexpr auto bytes = std::make_index_sequence<B>{};
     uint8_t left[B] = {};
     uint8_t aboveLeft[B] = {};
+    if (start >= B) {
+        std::memcpy(left, row + start - B, B);
+        std::memcpy(aboveLeft, above + start - B, B);
+    }
     if (type == 1) {
-        for (size_t i = 0; i < count; i += B) {
+        for (size_t i = start; i < end; i += B) {
             EachByte(bytes, [&](auto k) { left[k] = row[i + k] = static_cast<uint8_t>(row[i + k] + left[k]); });
         }
     } else if (type == 3) {
-        for (size_t i = 0; i < count; i += B) {
+        for (size_t i = start; i < end; i += B) {
             EachByte(bytes, [&](auto k) {
                 left[k] = row[i + k] = static_cast<uint8_t>(row[i + k] + ((left[k] + above[i + k]) >> 1));
             });
         }
     } else {
-        for (size_t i = 0; i < count; i += B) {
+        for (size_t i = start; i < end; i += B) {
             EachByte(bytes, [&](auto k) {
                 const uint8_t up = above[i + k];
                 left[k] = row[i + k] = static_cast<uint8_t>(row[i + k] + Paeth(left[k], up, aboveLeft[k]));
@@ -117,6 +125,105 @@ void UndoLeftFilter(uint8_t type, uint8_t* row, const uint8_t* above, size_t cou
         }
     }
 }
+
+#if defined(__SSE2__)
+// Four rows of 8-bit RGB or RGBA at once, all filtered with Average or Paeth: one pixel of each row in
+// a lane of its own, each row one pixel behind the row above it, so that the pixel above a lane's
+// pixel is the lane before it one step earlier. The rows' chains of dependent pixels then advance
+// together instead of one after another. `above` is the row above the first (unfiltered).
+
+inline __m128i Lanes(uint32_t l0, uint32_t l1, uint32_t l2, uint32_t l3)
+{
+    return _mm_set_epi32(static_cast<int>(l3), static_cast<int>(l2), static_cast<int>(l1), static_cast<int>(l0));
+}
+
+// A pixel's bytes as a number, put together in registers (a copy through memory of three bytes
+// into four would stall the load that follows it).
+template <unsigned B>
+uint32_t PixelAt(const uint8_t* p)
+{
+    if constexpr (B == 4) {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    } else {
+        uint16_t low;
+        std::memcpy(&low, p, 2);
+        return low | (static_cast<uint32_t>(p[2]) << 16);
+    }
+}
+
+template <unsigned B>
+__m128i LoadPixel(const uint8_t* p)
+{
+    return _mm_cvtsi32_si128(static_cast<int>(PixelAt<B>(p)));
+}
+
+inline __m128i Abs16(__m128i v)
+{
+    return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v));
+}
+
+inline __m128i Choose(__m128i mask, __m128i yes, __m128i no)
+{
+    return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+}
+
+// The Paeth predictor on eight 16-bit samples: a (left), b (above), c (above left).
+inline __m128i Paeth16(__m128i a, __m128i b, __m128i c)
+{
+    const __m128i pa = _mm_sub_epi16(b, c);  // p - a
+    const __m128i pb = _mm_sub_epi16(a, c);  // p - b
+    const __m128i absA = Abs16(pa), absB = Abs16(pb), absC = Abs16(_mm_add_epi16(pa, pb));
+    const __m128i least = _mm_min_epi16(_mm_min_epi16(absA, absB), absC);
+    return Choose(_mm_cmpeq_epi16(least, absA), a, Choose(_mm_cmpeq_epi16(least, absB), b, c));
+}
+
+inline __m128i PaethBytes(__m128i a, __m128i b, __m128i c)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = Paeth16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), _mm_unpacklo_epi8(c, zero));
+    const __m128i high = Paeth16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), _mm_unpackhi_epi8(c, zero));
+    return _mm_packus_epi16(low, high);
+}
+
+template <unsigned B>
+void UndoFourRows(uint8_t type, uint8_t* const rows[4], const uint8_t* above, size_t width)
+{
+    // Row k's first 3 - k pixels one by one; then row k's pixel t - k at step t.
+    for (unsigned k = 0; k < 3; ++k) {
+        UndoLeftFilter<B>(type, rows[k], k ? rows[k - 1] : above, 0, (3 - k) * B);
+    }
+    __m128i left = Lanes(PixelAt<B>(rows[0] + 2 * B), PixelAt<B>(rows[1] + B), PixelAt<B>(rows[2]), 0);
+    __m128i leftBefore = Lanes(PixelAt<B>(rows[0] + B), PixelAt<B>(rows[1]), 0, 0);
+    const __m128i one = _mm_set1_epi8(1);
+    for (size_t t = 3; t < width; ++t) {
+        const __m128i raw = Lanes(PixelAt<B>(rows[0] + t * B), PixelAt<B>(rows[1] + (t - 1) * B),
+                                  PixelAt<B>(rows[2] + (t - 2) * B), PixelAt<B>(rows[3] + (t - 3) * B));
+        const __m128i up = _mm_or_si128(_mm_slli_si128(left, 4), LoadPixel<B>(above + t * B));
+        __m128i predicted;
+        if (type == 3) {
+            // The floor of the mean: the rounded-up mean less the odd bit.
+            predicted = _mm_sub_epi8(_mm_avg_epu8(left, up), _mm_and_si128(_mm_xor_si128(left, up), one));
+        } else {
+            const __m128i upLeft = _mm_or_si128(_mm_slli_si128(leftBefore, 4), LoadPixel<B>(above + (t - 1) * B));
+            predicted = PaethBytes(left, up, upLeft);
+        }
+        const __m128i pixels = _mm_add_epi8(raw, predicted);
+        uint32_t lane[4];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lane), pixels);
+        for (unsigned k = 0; k < 4; ++k) {
+            std::memcpy(rows[k] + (t - k) * B, &lane[k], B);
+        }
+        leftBefore = left;
+        left = pixels;
+    }
+    // The last k pixels of row k, each row's above row now complete.
+    for (unsigned k = 1; k < 4; ++k) {
+        UndoLeftFilter<B>(type, rows[k], rows[k - 1], (width - k) * B, width * B);
+    }
+}
+#endif
 
 void UnfilterRow(uint8_t type, unsigned filterBytes, uint8_t* row, const uint8_t* above, size_t count)
 {
@@ -129,17 +236,17 @@ void UnfilterRow(uint8_t type, unsigned filterBytes, uint8_t* row, const uint8_t
     }
     switch (filterBytes) {
     case 1:
-        return UndoLeftFilter<1>(type, row, above, count);
+        return UndoLeftFilter<1>(type, row, above, 0, count);
     case 2:
-        return UndoLeftFilter<2>(type, row, above, count);
+        return UndoLeftFilter<2>(type, row, above, 0, count);
     case 3:
-        return UndoLeftFilter<3>(type, row, above, count);
+        return UndoLeftFilter<3>(type, row, above, 0, count);
     case 4:
-        return UndoLeftFilter<4>(type, row, above, count);
+        return UndoLeftFilter<4>(type, row, above, 0, count);
     case 6:
-        return UndoLeftFilter<6>(type, row, above, count);
+        return UndoLeftFilter<6>(type, row, above, 0, count);
     default:
-        return UndoLeftFilter<8>(type, row, above, count);
+        return UndoLeftFilter<8>(type, row, above, 0, count);
     }
 }
 
@@ -380,11 +487,31 @@ void PngRowDecoder::UnfilterChain(size_t first, size_t end)
 {
     const PngPass& pass = PassOf(first);
     const size_t pitch = pass.rowBytes + 1;
-    for (size_t index = first; index < end; ++index) {
+    for (size_t index = first; index < end;) {
         uint8_t* row = data_ + pass.offset + (index - pass.firstRow) * pitch;
         const uint8_t* above = index == pass.firstRow ? zeros_.data() : row + 1 - pitch;
+#if defined(__SSE2__)
+        // Four rows of 8-bit RGB or RGBA filtered alike with Average or Paeth go together.
+        const unsigned unit = passes_.filterBytes;
+        const uint8_t type = row[0];
+        if ((unit == 3 || unit == 4) && layout_.bitDepth == 8 && (type == 3 || type == 4) && pass.width >= 8 &&
+            index + 4 <= end && row[pitch] == type && row[2 * pitch] == type && row[3 * pitch] == type) {
+            uint8_t* const rows[4] = {row + 1, row + 1 + pitch, row + 1 + 2 * pitch, row + 1 + 3 * pitch};
+            if (unit == 3) {
+                UndoFourRows<3>(type, rows, above, pass.width);
+            } else {
+                UndoFourRows<4>(type, rows, above, pass.width);
+            }
+            for (size_t i = 0; i < 4; ++i) {
+                unfiltered_[index + i].store(true, std::memory_order_release);
+            }
+            index += 4;
+            continue;
+        }
+#endif
         UnfilterRow(row[0], passes_.filterBytes, row + 1, above, pass.rowBytes);
         unfiltered_[index].store(true, std::memory_order_release);
+        ++index;
     }
 }
 

@@ -299,12 +299,12 @@ void FixCrc(std::vector<uint8_t>& png, size_t chunk)
 
 TEST(CodecPngDecoder, EveryColourTypeDepthAndFilterDecodesAsLibspng)
 {
-    const std::pair<uint32_t, uint32_t> sizes[] = {{1, 1}, {3, 5}, {37, 23}, {64, 3}, {2, 9}};
+    const std::pair<uint32_t, uint32_t> sizes[] = {{1, 1}, {3, 5}, {37, 23}, {64, 3}, {2, 9}, {8, 4}, {9, 11}};
     uint32_t seed = 1;
     for (const Combination& c : kCombinations) {
         for (bool interlaced : {false, true}) {
             for (const auto& [w, h] : sizes) {
-                for (int filter : {-1, -2, 4}) {
+                for (int filter : {-1, -2, 3, 4}) {
                     Spec s;
                     s.width = w;
                     s.height = h;
@@ -380,9 +380,10 @@ TEST(CodecPngDecoder, ColourKeysAndPalettesAsLibspng)
 
 TEST(CodecPngDecoder, LargePicturesOnSeveralThreadsAsLibspng)
 {
-    // One chain of rows (Paeth throughout), many short ones (all filters in turn), and Adam7.
+    // One chain of rows (Paeth or Average throughout), many short ones (all filters in turn), Adam7.
     const Spec specs[] = {
         {700, 400, 8, 2, false, 4, 11, {}, -1, {}, 0, 0},
+        {699, 401, 8, 6, false, 3, 16, {}, -1, {}, 0, 0},
         {700, 400, 8, 6, false, -1, 12, {}, -1, {}, 8192, 0},
         {601, 451, 16, 6, true, -2, 13, {}, -1, {}, 0, 0},
         {1030, 260, 4, 3, false, -2, 14, {}, -1, {3, 200}, 0, 0},
