@@ -130,33 +130,35 @@ void UndoLeftFilter(uint8_t type, uint8_t* row, const uint8_t* above, size_t sta
 // Four rows of 8-bit RGB or RGBA at once, all filtered with Average or Paeth: one pixel of each row in
 // a lane of its own, each row one pixel behind the row above it, so that the pixel above a lane's
 // pixel is the lane before it one step earlier. The rows' chains of dependent pixels then advance
-// together instead of one after another. `above` is the row above the first (unfiltered).
+// together instead of one after another. `above` is the row above the first (unfiltered); a lane
+// of RGB reads the byte after its pixel, which lies within the data (the next row's filter byte at
+// a row's end, as the rows come four at a time).
 
 inline __m128i Lanes(uint32_t l0, uint32_t l1, uint32_t l2, uint32_t l3)
 {
     return _mm_set_epi32(static_cast<int>(l3), static_cast<int>(l2), static_cast<int>(l1), static_cast<int>(l0));
 }
 
-// A pixel's bytes as a number, put together in registers (a copy through memory of three bytes
-// into four would stall the load that follows it).
-template <unsigned B>
-uint32_t PixelAt(const uint8_t* p)
+// Four bytes at p as a number: a pixel of 8-bit RGBA, or one of 8-bit RGB and the byte after it
+// (which the lanes carry along unused).
+inline uint32_t Load32(const uint8_t* p)
 {
-    if constexpr (B == 4) {
-        uint32_t v;
-        std::memcpy(&v, p, 4);
-        return v;
-    } else {
-        uint16_t low;
-        std::memcpy(&low, p, 2);
-        return low | (static_cast<uint32_t>(p[2]) << 16);
-    }
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
 }
 
+
 template <unsigned B>
-__m128i LoadPixel(const uint8_t* p)
+void StorePixel(uint8_t* p, uint32_t v)
 {
-    return _mm_cvtsi32_si128(static_cast<int>(PixelAt<B>(p)));
+    if constexpr (B == 4) {
+        std::memcpy(p, &v, 4);
+    } else {
+        const uint16_t low = static_cast<uint16_t>(v);
+        std::memcpy(p, &low, 2);
+        p[2] = static_cast<uint8_t>(v >> 16);
+    }
 }
 
 inline __m128i Abs16(__m128i v)
@@ -187,40 +189,44 @@ inline __m128i PaethBytes(__m128i a, __m128i b, __m128i c)
     return _mm_packus_epi16(low, high);
 }
 
-template <unsigned B>
-void UndoFourRows(uint8_t type, uint8_t* const rows[4], const uint8_t* above, size_t width)
+template <unsigned B, int Type>
+void UndoFourRows(uint8_t* const rows[4], const uint8_t* above, size_t width)
 {
     // Row k's first 3 - k pixels one by one; then row k's pixel t - k at step t.
     for (unsigned k = 0; k < 3; ++k) {
-        UndoLeftFilter<B>(type, rows[k], k ? rows[k - 1] : above, 0, (3 - k) * B);
+        UndoLeftFilter<B>(Type, rows[k], k ? rows[k - 1] : above, 0, (3 - k) * B);
     }
-    __m128i left = Lanes(PixelAt<B>(rows[0] + 2 * B), PixelAt<B>(rows[1] + B), PixelAt<B>(rows[2]), 0);
-    __m128i leftBefore = Lanes(PixelAt<B>(rows[0] + B), PixelAt<B>(rows[1]), 0, 0);
+    uint8_t* r0 = rows[0] + 3 * B;
+    uint8_t* r1 = rows[1] + 2 * B;
+    uint8_t* r2 = rows[2] + B;
+    uint8_t* r3 = rows[3];
+    const uint8_t* up0 = above + 3 * B;
+    __m128i left = Lanes(Load32(r0 - B), Load32(r1 - B), Load32(r2 - B), 0);
+    __m128i leftBefore = Lanes(Load32(r0 - 2 * B), Load32(r1 - 2 * B), 0, 0);
     const __m128i one = _mm_set1_epi8(1);
-    for (size_t t = 3; t < width; ++t) {
-        const __m128i raw = Lanes(PixelAt<B>(rows[0] + t * B), PixelAt<B>(rows[1] + (t - 1) * B),
-                                  PixelAt<B>(rows[2] + (t - 2) * B), PixelAt<B>(rows[3] + (t - 3) * B));
-        const __m128i up = _mm_or_si128(_mm_slli_si128(left, 4), LoadPixel<B>(above + t * B));
+    for (size_t t = 3; t < width; ++t, r0 += B, r1 += B, r2 += B, r3 += B, up0 += B) {
+        const __m128i raw = Lanes(Load32(r0), Load32(r1), Load32(r2), Load32(r3));
+        const __m128i up = _mm_or_si128(_mm_slli_si128(left, 4), _mm_cvtsi32_si128(static_cast<int>(Load32(up0))));
         __m128i predicted;
-        if (type == 3) {
+        if constexpr (Type == 3) {
             // The floor of the mean: the rounded-up mean less the odd bit.
             predicted = _mm_sub_epi8(_mm_avg_epu8(left, up), _mm_and_si128(_mm_xor_si128(left, up), one));
         } else {
-            const __m128i upLeft = _mm_or_si128(_mm_slli_si128(leftBefore, 4), LoadPixel<B>(above + (t - 1) * B));
+            const __m128i upLeft =
+                _mm_or_si128(_mm_slli_si128(leftBefore, 4), _mm_cvtsi32_si128(static_cast<int>(Load32(up0 - B))));
             predicted = PaethBytes(left, up, upLeft);
         }
         const __m128i pixels = _mm_add_epi8(raw, predicted);
-        uint32_t lane[4];
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(lane), pixels);
-        for (unsigned k = 0; k < 4; ++k) {
-            std::memcpy(rows[k] + (t - k) * B, &lane[k], B);
-        }
+        StorePixel<B>(r0, static_cast<uint32_t>(_mm_cvtsi128_si32(pixels)));
+        StorePixel<B>(r1, static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(pixels, 4))));
+        StorePixel<B>(r2, static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(pixels, 8))));
+        StorePixel<B>(r3, static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(pixels, 12))));
         leftBefore = left;
         left = pixels;
     }
     // The last k pixels of row k, each row's above row now complete.
     for (unsigned k = 1; k < 4; ++k) {
-        UndoLeftFilter<B>(type, rows[k], rows[k - 1], (width - k) * B, width * B);
+        UndoLeftFilter<B>(Type, rows[k], rows[k - 1], (width - k) * B, width * B);
     }
 }
 #endif
@@ -424,7 +430,7 @@ PngRowDecoder::PngRowDecoder(const PngLayout& layout, const PngPasses& passes, c
       bgra_(bgra),
       stride_(static_cast<size_t>(layout.width) * 4),
       inPicture_(PlaceInPicture(layout, passes) != kNoPlace && data == bgra + PlaceInPicture(layout, passes)),
-      zeros_(passes.widestRow),
+      zeros_(passes.widestRow + 4),  // the four-row lanes read a byte past a row of RGB
       unfiltered_(std::make_unique<std::atomic<bool>[]>(passes.rows)),
       converted_(inPicture_ ? std::make_unique<std::atomic<bool>[]>(passes.rows) : nullptr)
 {
@@ -498,9 +504,9 @@ void PngRowDecoder::UnfilterChain(size_t first, size_t end)
             index + 4 <= end && row[pitch] == type && row[2 * pitch] == type && row[3 * pitch] == type) {
             uint8_t* const rows[4] = {row + 1, row + 1 + pitch, row + 1 + 2 * pitch, row + 1 + 3 * pitch};
             if (unit == 3) {
-                UndoFourRows<3>(type, rows, above, pass.width);
+                type == 3 ? UndoFourRows<3, 3>(rows, above, pass.width) : UndoFourRows<3, 4>(rows, above, pass.width);
             } else {
-                UndoFourRows<4>(type, rows, above, pass.width);
+                type == 3 ? UndoFourRows<4, 3>(rows, above, pass.width) : UndoFourRows<4, 4>(rows, above, pass.width);
             }
             for (size_t i = 0; i < 4; ++i) {
                 unfiltered_[index + i].store(true, std::memory_order_release);
