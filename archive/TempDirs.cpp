@@ -1,6 +1,7 @@
 // Spill folders of nested tars and their clean-up.
 #include "archive/TempDirs.h"
 
+#include "framework/vesk/FileNameFind.h"
 #include "framework/vesk/WideFormat.h"
 
 namespace lorva::arch {
@@ -78,17 +79,16 @@ void SweepStaleTempDirs()
     }
     CRefString pattern = base;
     pattern.Append(7, L"\\arch_*");
-    WIN32_FIND_DATAW found;
-    HANDLE find = FindFirstFileW(pattern, &found);
-    if (find == INVALID_HANDLE_VALUE) {
-        return;
-    }
     const DWORD self = GetCurrentProcessId();
-    do {
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    FileNameFind find;
+    bool more = find.FindFile(pattern);
+    while (more) {
+        more = find.FindNextFile();
+        const wchar_t* name = find.GetFileName();
+        if (name == nullptr || !find.MatchesMask(FILE_ATTRIBUTE_DIRECTORY)) {
             continue;
         }
-        const uint32_t pid = ParseSpillFolderPid(found.cFileName);
+        const uint32_t pid = ParseSpillFolderPid(name);
         if (pid == 0 || pid == self) {
             continue;
         }
@@ -103,10 +103,9 @@ void SweepStaleTempDirs()
         }
         CRefString folder = base;
         folder.Append(1, L"\\");
-        folder.Append(lstrlenW(found.cFileName), found.cFileName);
+        folder.Append(lstrlenW(name), name);
         DeleteDirectoryTree(folder);
-    } while (FindNextFileW(find, &found));
-    FindClose(find);
+    }
 }
 
 void DeleteDirectoryTree(const wchar_t* folder)
@@ -120,27 +119,28 @@ void DeleteDirectoryTree(const wchar_t* folder)
     }
     CRefString pattern = prefix;
     pattern.Append(1, L"*");
-    WIN32_FIND_DATAW found;
-    HANDLE find = FindFirstFileW(pattern, &found);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            if (lstrcmpW(found.cFileName, L".") == 0 || lstrcmpW(found.cFileName, L"..") == 0) {
+    {
+        FileNameFind find;
+        bool more = find.FindFile(pattern);
+        while (more) {
+            more = find.FindNextFile();
+            const wchar_t* name = find.GetFileName();
+            if (name == nullptr || find.IsDots()) {
                 continue;
             }
             CRefString child = prefix;
-            child.Append(lstrlenW(found.cFileName), found.cFileName);
-            if ((found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
-                (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            child.Append(lstrlenW(name), name);
+            const bool directory = find.MatchesMask(FILE_ATTRIBUTE_DIRECTORY);
+            if (directory && find.MatchesMask(FILE_ATTRIBUTE_REPARSE_POINT)) {
                 RemoveDirectoryW(child); // a link: remove the link, never what it points at
-            } else if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            } else if (directory) {
                 DeleteDirectoryTree(child);
             } else {
                 SetFileAttributesW(child, FILE_ATTRIBUTE_NORMAL);
                 DeleteFileW(child);
             }
-        } while (FindNextFileW(find, &found));
-        FindClose(find);
-    }
+        }
+    } // the search is closed before the folder itself goes
     RemoveDirectoryW(folder);
 }
 

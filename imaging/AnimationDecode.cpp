@@ -5,30 +5,12 @@
 #include "imaging/AnimStreamSession.h"
 #include "imaging/ExtensionPredicates.h"
 #include "imaging/ImageLibrary.h"
+#include "imaging/LibraryHandle.h"
 #include "imaging/MultiFrameDecoders.h"
 
 namespace lorva {
 
 namespace {
-
-// Closes the handle on every exit unless it was handed to a stream.
-class AnimHandleOwner {
-public:
-    AnimHandleOwner(IAnimDecoder* handle, ImgAnimCloseFn close) : handle_(handle), close_(close) {}
-    ~AnimHandleOwner()
-    {
-        if (handle_ && close_)
-            close_(handle_);
-    }
-    AnimHandleOwner(const AnimHandleOwner&) = delete;
-    AnimHandleOwner& operator=(const AnimHandleOwner&) = delete;
-    IAnimDecoder* Get() const { return handle_; }
-    void Release() { handle_ = nullptr; }
-
-private:
-    IAnimDecoder* handle_;
-    ImgAnimCloseFn close_;
-};
 
 bool NextFrame(const ImageLibraryApi& api, IAnimDecoder* handle, int32_t width, int32_t height, uint64_t frameBytes,
                ImageFrame& frame)
@@ -59,7 +41,7 @@ bool StartStream(const ImageLibraryApi& api, AnimHandleOwner& owner, const AnimI
     if (!session->Start(owner.Get(), calls, static_cast<int32_t>(info.width), static_cast<int32_t>(info.height),
                         info.loopCount, info.frameCount, path, isGif, frames))
         return false;
-    owner.Release();
+    owner.Detach();  // the session closes it now
     out.Clear();
     out.stream = std::move(session);
     out.animated = true;

@@ -5,10 +5,12 @@
 #include <vector>
 #include <windows.h>
 
+#include "framework/platform/AtomicFileWrite.h"
+#include "framework/platform/ComPtr.h"
+#include "framework/text/CaseInsensitive.h"
 #include "framework/vesk/FileNameFind.h"
-#include "framework/vesk/WideFormat.h"
-#include "imaging/ComPtr.h"
 #include "imaging/ImageLibrary.h"
+#include "imaging/LibraryHandle.h"
 
 namespace lorva {
 
@@ -25,21 +27,6 @@ void SetError(std::wstring* error, const wchar_t* text)
 {
     if (error)
         *error = text;
-}
-
-// A name beside the target that no file has yet.
-std::wstring TemporaryNameBeside(const std::wstring& target)
-{
-    static LONG counter = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        wchar_t suffix[64] = {};
-        Vesk::FormatW(suffix, 64, L".~%lx%lx.tmp", static_cast<unsigned long>(GetCurrentProcessId()),
-                      static_cast<unsigned long>(InterlockedIncrement(&counter)));
-        std::wstring candidate = target + suffix;
-        if (GetFileAttributesW(candidate.c_str()) == INVALID_FILE_ATTRIBUTES)
-            return candidate;
-    }
-    return std::wstring();
 }
 
 // Writes the whole image into `path`; all objects are released before it returns.
@@ -76,14 +63,10 @@ bool EncodeWicBitmapToFile(IWICBitmapSource* source, const std::wstring& outPath
         SetError(error, kWicUnavailable);
         return false;
     }
-    const std::wstring temporary = TemporaryNameBeside(outPath);
-    bool written = !temporary.empty() && EncodeInto(factory, source, temporary, containerFormat);
-    // Only a complete file replaces the target; a partial one is removed.
-    if (written && !MoveFileExW(temporary.c_str(), outPath.c_str(), MOVEFILE_REPLACE_EXISTING))
-        written = false;
+    const bool written = WriteFileAtomically(outPath, [&](const std::wstring& temporary) {
+        return EncodeInto(factory, source, temporary, containerFormat);
+    });
     if (!written) {
-        if (!temporary.empty())
-            DeleteFileW(temporary.c_str());
         SetError(error, kEncodeFailed);
         return false;
     }
@@ -117,16 +100,11 @@ bool ConvertSvgToPng(const std::wstring& svgPath, const std::wstring& outPath, i
         return false;
     }
     SvgSize size{};
-    SvgHandle* svg = api.img_svg_load_file(svgPath.c_str(), &size);
+    const SvgHandleOwner svg(api.img_svg_load_file(svgPath.c_str(), &size), api.img_svg_close);
     if (!svg) {
         SetError(error, kSvgFailed);
         return false;
     }
-    struct SvgCloser {
-        SvgHandle* handle;
-        ImgSvgCloseFn close;
-        ~SvgCloser() { close(handle); }
-    } closer{svg, api.img_svg_close};
 
     auto ownSide = [](float side) -> UINT {
         if (!(side > 0.0f))
@@ -176,7 +154,7 @@ bool ConvertSvgToPng(const std::wstring& svgPath, const std::wstring& outPath, i
             }
         }
     }
-    api.img_svg_render(bitmap.Get(), svg, 1.0f);
+    api.img_svg_render(bitmap.Get(), svg.Get(), 1.0f);
     return EncodeWicBitmapToFile(bitmap.Get(), outPath, GUID_ContainerFormatPng, error);
 }
 
@@ -200,7 +178,7 @@ int32_t ConvertSvgFolderToPng(const std::wstring& sourceFolder, const std::wstri
             const wchar_t* name = find.GetFileName();
             if (name && !find.MatchesMask(FILE_ATTRIBUTE_DIRECTORY)) {
                 const wchar_t* extension = PathFindExtensionW(name);
-                if (extension && lstrcmpiW(extension, L".svg") == 0)
+                if (extension && EqualsIgnoringCase(extension, L".svg"))
                     files.push_back(folder + name);
             }
             have = more;

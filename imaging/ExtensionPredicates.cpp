@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <shlwapi.h>
 
+#include "framework/text/CaseInsensitive.h"
+
 namespace lorva {
 
 namespace {
@@ -16,7 +18,7 @@ bool HasExtension(const std::wstring& pathOrName, std::initializer_list<const wc
     if (!ext || !*ext)
         return false;
     for (const wchar_t* candidate : extensions)
-        if (_wcsicmp(ext, candidate) == 0)
+        if (EqualsIgnoringCase(ext, candidate))
             return true;
     return false;
 }

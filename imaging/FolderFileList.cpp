@@ -4,8 +4,10 @@
 #include <shlwapi.h>
 
 #include <algorithm>
-#include <cwctype>
 #include <iterator>
+#include <string_view>
+
+#include "framework/text/CaseInsensitive.h"
 
 namespace lorva {
 
@@ -21,10 +23,6 @@ constexpr const wchar_t* kSupportedExtensions[] = {
 // Paths up to this many characters (terminator included) are resolved to their full form.
 constexpr DWORD kFullPathBuffer = 520;
 
-wchar_t FoldAscii(wchar_t c) {
-    return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c;
-}
-
 std::wstring FullPathOrSame(const std::wstring& path) {
     wchar_t buffer[kFullPathBuffer];
     const DWORD length = GetFullPathNameW(path.c_str(), kFullPathBuffer, buffer, nullptr);
@@ -36,35 +34,23 @@ std::wstring FullPathOrSame(const std::wstring& path) {
 
 }  // namespace
 
+std::span<const wchar_t* const> SupportedExtensions() {
+    return kSupportedExtensions;
+}
+
 bool IsSupportedExtension(const std::wstring& extension) {
     if (extension.empty()) {
         return false;
     }
-    std::wstring lowered;
-    lowered.reserve(extension.size() + 1);
-    if (extension[0] != L'.') {
-        lowered.push_back(L'.');
-    }
-    for (wchar_t c : extension) {
-        lowered.push_back(static_cast<wchar_t>(std::towlower(c)));
-    }
-    return std::any_of(std::begin(kSupportedExtensions), std::end(kSupportedExtensions),
-                       [&](const wchar_t* entry) { return lowered == entry; });
+    // Without its dot the text is compared with the entries' text after theirs.
+    const std::size_t skip = extension[0] == L'.' ? 0 : 1;
+    return std::any_of(std::begin(kSupportedExtensions), std::end(kSupportedExtensions), [&](const wchar_t* entry) {
+        return EqualsIgnoringCase(extension, std::wstring_view(entry).substr(skip));
+    });
 }
 
 int CompareFolderPaths(const std::wstring& a, const std::wstring& b) {
-    const std::size_t common = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        const wchar_t ca = FoldAscii(a[i]);
-        const wchar_t cb = FoldAscii(b[i]);
-        if (ca != cb) {
-            return ca < cb ? -1 : 1;
-        }
-    }
-    if (a.size() == b.size()) {
-        return 0;
-    }
-    return a.size() < b.size() ? -1 : 1;
+    return CompareIgnoringCase(a, b);
 }
 
 void FolderFileList::Clear() {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,15 @@ class ArchiveSession;  // the archive host's session; the list only shares owner
 // program lists. An empty text matches nothing.
 bool IsSupportedExtension(const std::wstring& extension);
 
-// The folder order: both texts with ASCII 'A'-'Z' folded to lower case, then compared by UTF-16 code
-// unit (what _wcsicmp does in the C locale; other letters are not folded). So "_a.png" comes before
-// "a.png", "10.jpg" before "9.jpg" and "IMG_1.JPG" before "img_10.jpg". Result < 0, 0 or > 0.
+// That table itself: the 33 extensions with their dots, in lower case, in the order they are compared
+// (the common types first). The program registers itself for the same types, in this order, and the
+// settings window lists them so.
+std::span<const wchar_t* const> SupportedExtensions();
+
+// The folder order, the program's one case-insensitive comparison (framework/text/CaseInsensitive.h):
+// both texts with ASCII 'A'-'Z' folded to lower case, then compared by UTF-16 code unit (what _wcsicmp
+// does in the C locale; other letters are not folded). So "_a.png" comes before "a.png", "10.jpg"
+// before "9.jpg" and "IMG_1.JPG" before "img_10.jpg". Result < 0, 0 or > 0.
 int CompareFolderPaths(const std::wstring& a, const std::wstring& b);
 
 // One entry of a folder search: its name (no folder) and whether it is a directory.
@@ -40,7 +47,7 @@ using FolderEntryVisitor = std::function<void(const wchar_t* name, bool isDirect
 // matches nothing or cannot be searched.
 using FolderEnumerator = std::function<void(const std::wstring& pattern, const FolderEntryVisitor& visit)>;
 
-// The system's folder search (FindFirstFileExW / FindNextFileW).
+// The system's folder search through the one FileNameFind (framework/vesk).
 void EnumerateFolderEntries(const std::wstring& pattern, const FolderEntryVisitor& visit);
 
 class FolderFileList {

@@ -2,26 +2,17 @@
 
 #include <exception>
 
-#include "imaging/ComPtr.h"
+#include "framework/platform/ComPtr.h"
 #include "imaging/ExtensionPredicates.h"
 #include "imaging/ImageLibBitmaps.h"
 #include "imaging/ImageLibrary.h"
+#include "imaging/LibraryHandle.h"
 #include "imaging/MultiFrameDecoders.h"
 #include "imaging/WicDecode.h"
 
 namespace lorva {
 
 namespace {
-
-struct SvgHandleOwner {
-    SvgHandle* handle;
-    ImgSvgCloseFn close;
-    ~SvgHandleOwner()
-    {
-        if (handle && close)
-            close(handle);
-    }
-};
 
 bool SvgToFrame(IWICImagingFactory* factory, SvgHandle* handle, const SvgSize& size, DecodedImage& out)
 {
@@ -55,8 +46,8 @@ bool FileChain(const std::wstring& path, IWICImagingFactory* factory, DecodedIma
         return true;
     if (IsSvgExtension(path) && api.HasSvgFile()) {
         SvgSize size{};
-        SvgHandleOwner svg{api.img_svg_load_file(path.c_str(), &size), api.img_svg_close};
-        if (svg.handle && SvgToFrame(factory, svg.handle, size, out))
+        SvgHandleOwner svg(api.img_svg_load_file(path.c_str(), &size), api.img_svg_close);
+        if (svg && SvgToFrame(factory, svg.Get(), size, out))
             return true;
     }
     if (IsHeifExtension(path) && api.img_load_heif_file &&
@@ -87,9 +78,9 @@ bool MemoryChain(const uint8_t* data, size_t size, const std::wstring& hint, IWI
         return true;
     if (IsSvgExtension(hint) && api.HasSvgMemory()) {
         SvgSize svgSize{};
-        SvgHandleOwner svg{api.img_svg_load_memory(reinterpret_cast<const char*>(data), size32, &svgSize),
-                           api.img_svg_close};
-        if (svg.handle && SvgToFrame(factory, svg.handle, svgSize, out))
+        SvgHandleOwner svg(api.img_svg_load_memory(reinterpret_cast<const char*>(data), size32, &svgSize),
+                           api.img_svg_close);
+        if (svg && SvgToFrame(factory, svg.Get(), svgSize, out))
             return true;
     }
     if (IsHeifExtension(hint) && api.img_load_heif_memory &&

@@ -2,7 +2,7 @@
 // PNG-compressed entries when WIC cannot decode the icon.
 #include <vector>
 
-#include "imaging/ComPtr.h"
+#include "framework/platform/ComPtr.h"
 #include "imaging/ExtensionPredicates.h"
 #include "imaging/GdiplusBitmaps.h"
 #include "imaging/IconDirectory.h"

@@ -2,11 +2,12 @@
 
 #include <cmath>
 
-#include "imaging/ComPtr.h"
+#include "framework/platform/ComPtr.h"
 #include "imaging/ExtensionPredicates.h"
 #include "imaging/GdiplusBitmaps.h"
 #include "imaging/ImageLibrary.h"
 #include "imaging/PixelMath.h"
+#include "imaging/LibraryHandle.h"
 
 namespace lorva {
 
@@ -19,17 +20,6 @@ uint32_t CeilSide(float side)
     const double up = std::ceil(static_cast<double>(side));
     return up > 65535.0 ? 65536 : static_cast<uint32_t>(up);
 }
-
-// Closes the SVG handle on every path.
-struct SvgHandleOwner {
-    SvgHandle* handle;
-    ImgSvgCloseFn close;
-    ~SvgHandleOwner()
-    {
-        if (handle && close)
-            close(handle);
-    }
-};
 
 Gdiplus::Bitmap* FinishFromSource(IWICImagingFactory* factory, IWICBitmap* bitmap)
 {
@@ -65,9 +55,9 @@ Gdiplus::Bitmap* DecodeFileBitmapViaImageLib(const std::wstring& path)
     IWICBitmap* source = nullptr;
     if (IsSvgExtension(path) && api.HasSvgFile()) {
         SvgSize size{};
-        SvgHandleOwner svg{api.img_svg_load_file(path.c_str(), &size), api.img_svg_close};
-        if (svg.handle)
-            source = RenderSvgToWicBitmap(factory, svg.handle, size);
+        SvgHandleOwner svg(api.img_svg_load_file(path.c_str(), &size), api.img_svg_close);
+        if (svg)
+            source = RenderSvgToWicBitmap(factory, svg.Get(), size);
     }
     if (!source && IsHeifExtension(path) && api.img_load_heif_file)
         source = api.img_load_heif_file(path.c_str(), factory);
@@ -88,10 +78,10 @@ Gdiplus::Bitmap* DecodeMemoryBitmapViaImageLib(const uint8_t* data, size_t size,
     IWICBitmap* source = nullptr;
     if (IsSvgExtension(nameHint) && api.HasSvgMemory()) {
         SvgSize svgSize{};
-        SvgHandleOwner svg{api.img_svg_load_memory(reinterpret_cast<const char*>(data), size32, &svgSize),
-                           api.img_svg_close};
-        if (svg.handle)
-            source = RenderSvgToWicBitmap(factory, svg.handle, svgSize);
+        SvgHandleOwner svg(api.img_svg_load_memory(reinterpret_cast<const char*>(data), size32, &svgSize),
+                           api.img_svg_close);
+        if (svg)
+            source = RenderSvgToWicBitmap(factory, svg.Get(), svgSize);
     }
     if (!source && IsHeifExtension(nameHint) && api.img_load_heif_memory)
         source = api.img_load_heif_memory(data, size32, factory);

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "framework/platform/ComPtr.h"
 #include "framework/platform/DynamicApi.h"
 
 namespace lorva {
@@ -11,15 +12,17 @@ namespace {
 struct Binding {
     bool attempted = false;
     bool comInitialised = false;
-    IWICImagingFactory* sharedFactory = nullptr;
+    ComPtr<IWICImagingFactory> sharedFactory;
     HMODULE module = nullptr;
     std::wstring programFolder;
     ImageLibraryApi api;
 };
 
+// Never destroyed: UnloadImageLibrary is the binding's one undo, and a factory released by a static
+// destructor after the apartment ended would call into an uninitialised COM.
 Binding& State()
 {
-    static Binding binding;
+    static Binding& binding = *new Binding;
     return binding;
 }
 
@@ -69,7 +72,7 @@ const ImageLibraryApi& ImageLib()
 
 IWICImagingFactory* SharedWicFactory()
 {
-    return State().sharedFactory;
+    return State().sharedFactory.Get();
 }
 
 const std::wstring& ProgramFolder()
@@ -94,8 +97,8 @@ bool LoadImageLibraryFrom(const std::wstring& firstPath, const wchar_t* plainNam
 
     s.comInitialised = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED) == S_OK;
     if (FAILED(CoCreateInstance(CLSID_WICImagingFactory2, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                reinterpret_cast<void**>(&s.sharedFactory))))
-        s.sharedFactory = nullptr;
+                                reinterpret_cast<void**>(s.sharedFactory.Put()))))
+        s.sharedFactory.Reset();
     ProgramFolder();
 
     s.module = firstPath.empty() ? nullptr : LoadSafely(firstPath.c_str(), true);
@@ -133,10 +136,7 @@ void UnloadImageLibrary()
         s.api.img_3rd_deinit();
         s.api.img_3rd_deinit = nullptr;
     }
-    if (s.sharedFactory) {
-        s.sharedFactory->Release();
-        s.sharedFactory = nullptr;
-    }
+    s.sharedFactory.Reset();
     if (s.module) {
         FreeLibrary(s.module);
         s.module = nullptr;

@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <wincodecsdk.h>
 
-#include "imaging/ComPtr.h"
+#include "framework/platform/ComPtr.h"
 #include "imaging/PixelMath.h"
 
 namespace lorva {
@@ -43,25 +43,25 @@ bool EmbeddedProfile(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame, 
     UINT count = 0;
     if (FAILED(frame->GetColorContexts(0, nullptr, &count)) || count == 0 || count > 64)
         return false;
+    // The holders own the contexts; the frame fills them through the plain array.
+    std::vector<ComPtr<IWICColorContext>> owned(count);
     std::vector<IWICColorContext*> contexts(count, nullptr);
-    bool created = true;
-    for (UINT i = 0; i < count && created; ++i)
-        created = SUCCEEDED(factory->CreateColorContext(&contexts[i])) && contexts[i];
-    bool found = false;
+    for (UINT i = 0; i < count; ++i) {
+        if (FAILED(factory->CreateColorContext(owned[i].Put())) || !owned[i])
+            return false;
+        contexts[i] = owned[i].Get();
+    }
     UINT actual = 0;
-    if (created && SUCCEEDED(frame->GetColorContexts(count, contexts.data(), &actual))) {
-        for (UINT i = 0; i < actual && i < count && !found; ++i) {
-            WICColorContextType type = WICColorContextUninitialized;
-            if (SUCCEEDED(contexts[i]->GetType(&type)) && type == WICColorContextProfile) {
-                profile.Share(contexts[i]);
-                found = true;
-            }
+    if (FAILED(frame->GetColorContexts(count, contexts.data(), &actual)))
+        return false;
+    for (UINT i = 0; i < actual && i < count; ++i) {
+        WICColorContextType type = WICColorContextUninitialized;
+        if (SUCCEEDED(contexts[i]->GetType(&type)) && type == WICColorContextProfile) {
+            profile.Share(contexts[i]);
+            return true;
         }
     }
-    for (IWICColorContext* c : contexts)
-        if (c)
-            c->Release();
-    return found;
+    return false;
 }
 
 bool CmykFallbackProfile(IWICImagingFactory* factory, ComPtr<IWICColorContext>& profile)

@@ -2,7 +2,7 @@
 
 #include <wincodec.h>
 
-#include "imaging/ComPtr.h"
+#include "framework/platform/ComPtr.h"
 #include "imaging/GdiplusBitmaps.h"
 #include "imaging/PixelMath.h"
 #include "imaging/WicDecode.h"

@@ -1,7 +1,7 @@
 // GIF compositing, icon frames and TIFF pages through WIC.
 #include <exception>
 
-#include "imaging/ComPtr.h"
+#include "framework/platform/ComPtr.h"
 #include "imaging/ExtensionPredicates.h"
 #include "imaging/MultiFrameDecoders.h"
 #include "imaging/WicDecode.h"

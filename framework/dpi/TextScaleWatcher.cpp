@@ -1,6 +1,7 @@
 #include "framework/dpi/TextScaleWatcher.h"
 
 #include <new>
+#include <utility>
 
 #include "framework/dpi/UISettingsAbi.h"
 #include "framework/platform/DynamicApi.h"
@@ -48,7 +49,7 @@ constexpr int kRoInitSingleThreaded = 0;
 // The TextScaleFactorChanged delegate: agile, so the system calls it directly on its own thread.
 class ChangedHandler final : public UISettingsChangedHandlerAbi {
 public:
-    explicit ChangedHandler(TextScaleNotifyContext* context) : context_(context) { context_->AddRef(); }
+    explicit ChangedHandler(TextScaleNotifyContext* context) { context_.Share(context); }
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override
     {
@@ -75,10 +76,10 @@ public:
     }
 
 private:
-    ~ChangedHandler() { context_->Release(); }
+    ~ChangedHandler() = default;
 
     volatile LONG references_ = 1;
-    TextScaleNotifyContext* context_;
+    ComPtr<TextScaleNotifyContext> context_;
 };
 
 } // namespace
@@ -88,6 +89,8 @@ double AcceptTextScaleFactor(HRESULT readResult, double value)
     if (FAILED(readResult)) return 1.0;
     return (value >= 1.0 && value <= 10.0) ? value : 1.0;
 }
+
+TextScaleWatcher::TextScaleWatcher() = default;
 
 TextScaleWatcher::~TextScaleWatcher()
 {
@@ -99,7 +102,7 @@ HRESULT TextScaleWatcher::Begin(HWND window, UINT message)
     Stop();
     factor_ = 1.0;
     id_ = static_cast<UINT_PTR>(static_cast<ULONG>(::InterlockedIncrement(&g_lastWatcherId)));
-    context_ = new (std::nothrow) TextScaleNotifyContext;
+    context_ = ComPtr<TextScaleNotifyContext>(new (std::nothrow) TextScaleNotifyContext);
     if (!context_) return E_OUTOFMEMORY;
     context_->window = window;
     context_->message = message;
@@ -128,14 +131,12 @@ HRESULT TextScaleWatcher::Start(HWND window, UINT message)
                                    static_cast<UINT32>(sizeof(kUISettingsClassName) / sizeof(wchar_t) - 1),
                                    &className);
     if (FAILED(hr)) return activationResult_ = hr;
-    IInspectable* settings = nullptr;
-    hr = winrt.roActivateInstance(className, &settings);
+    ComPtr<IInspectable> settings;
+    hr = winrt.roActivateInstance(className, settings.Put());
     winrt.windowsDeleteString(className);
     if (FAILED(hr) || !settings) return activationResult_ = FAILED(hr) ? hr : E_NOINTERFACE;
 
-    hr = Attach(settings);
-    settings->Release();
-    return hr;
+    return Attach(settings.Get());
 }
 
 HRESULT TextScaleWatcher::StartWithSettings(HWND window, UINT message, IInspectable* settings)
@@ -148,18 +149,18 @@ HRESULT TextScaleWatcher::StartWithSettings(HWND window, UINT message, IInspecta
 HRESULT TextScaleWatcher::Attach(IInspectable* settings)
 {
     if (!settings) return activationResult_ = E_POINTER;
-    IUISettings2Abi* settings2 = nullptr;
-    HRESULT hr = settings->QueryInterface(kIID_IUISettings2, reinterpret_cast<void**>(&settings2));
+    ComPtr<IUISettings2Abi> settings2;
+    HRESULT hr = settings->QueryInterface(kIID_IUISettings2, reinterpret_cast<void**>(settings2.Put()));
     if (FAILED(hr) || !settings2) return activationResult_ = FAILED(hr) ? hr : E_NOINTERFACE;
-    settings_ = settings2;
+    settings_ = std::move(settings2);
     activationResult_ = S_OK;
 
     ReadTextScale();
 
-    ChangedHandler* handler = new (std::nothrow) ChangedHandler(context_);
+    // The event source takes a reference of its own; ours goes when the holder does.
+    ComPtr<ChangedHandler> handler(new (std::nothrow) ChangedHandler(context_.Get()));
     if (!handler) return subscriptionResult_ = E_OUTOFMEMORY;
-    hr = settings_->add_TextScaleFactorChanged(handler, &token_);
-    handler->Release();  // the event source holds its own reference
+    hr = settings_->add_TextScaleFactorChanged(handler.Get(), &token_);
     subscriptionResult_ = hr;
     subscribed_ = SUCCEEDED(hr);
     return hr;
@@ -169,17 +170,13 @@ void TextScaleWatcher::Stop()
 {
     if (context_) {
         context_->Detach();
-        context_->Release();
-        context_ = nullptr;
+        context_.Reset();
     }
     id_ = 0;
     if (subscribed_ && settings_) settings_->remove_TextScaleFactorChanged(token_);
     subscribed_ = false;
     token_ = {};
-    if (settings_) {
-        settings_->Release();
-        settings_ = nullptr;
-    }
+    settings_.Reset();
     if (roInitialized_) {
         DynamicApi::WinRtFunctions winrt;
         DynamicApi::LoadWinRtFunctions(&winrt);

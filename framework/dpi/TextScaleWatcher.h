@@ -11,6 +11,8 @@
 #include <eventtoken.h>
 #include <inspectable.h>
 
+#include "framework/platform/ComPtr.h"
+
 namespace lorva {
 
 struct IUISettings2Abi;
@@ -18,7 +20,7 @@ struct TextScaleNotifyContext;
 
 class TextScaleWatcher {
 public:
-    TextScaleWatcher() = default;
+    TextScaleWatcher();  // out of line: the COM holders below need their complete types
     ~TextScaleWatcher();
     TextScaleWatcher(const TextScaleWatcher&) = delete;
     TextScaleWatcher& operator=(const TextScaleWatcher&) = delete;
@@ -51,7 +53,7 @@ private:
     HRESULT Begin(HWND window, UINT message);
     HRESULT Attach(IInspectable* settings);
 
-    TextScaleNotifyContext* context_ = nullptr;
+    ComPtr<TextScaleNotifyContext> context_;  // shared with the change handler
     UINT_PTR id_ = 0;
     double factor_ = 1.0;
     HRESULT activationResult_ = E_NOTIMPL;
@@ -59,7 +61,7 @@ private:
     bool roInitialized_ = false;
     bool subscribed_ = false;
     EventRegistrationToken token_{};
-    IUISettings2Abi* settings_ = nullptr;
+    ComPtr<IUISettings2Abi> settings_;
 };
 
 // The factor as the watcher keeps it: within 1..10, else 1 (also for a failed read).

@@ -3,6 +3,7 @@
 #include <shlwapi.h>
 
 #include "framework/settings/Registry.h"
+#include "framework/text/CaseInsensitive.h"
 
 namespace lorva {
 
@@ -107,12 +108,6 @@ void ResetAboveUnsigned(int& value, unsigned int highest, int fallback)
     }
 }
 
-bool SamePathIgnoringCase(const std::wstring& a, const std::wstring& b)
-{
-    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
-                                TRUE) == CSTR_EQUAL;
-}
-
 // The saved recent files that still exist, without case-only duplicates, at most kMaxRecentFiles.
 std::vector<std::wstring> KeepExistingRecentFiles(const std::vector<std::wstring>& saved)
 {
@@ -126,7 +121,7 @@ std::vector<std::wstring> KeepExistingRecentFiles(const std::vector<std::wstring
         }
         bool duplicate = false;
         for (const std::wstring& earlier : kept) {
-            if (SamePathIgnoringCase(earlier, path)) {
+            if (EqualsIgnoringCase(earlier, path)) {
                 duplicate = true;
                 break;
             }

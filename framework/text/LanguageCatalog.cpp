@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "framework/text/CaseInsensitive.h"
 #include "framework/text/FormatPlaceholders.h"
 #include "framework/text/IniText.h"
 #include "framework/text/LanguageFileName.h"
+#include "framework/vesk/FileNameFind.h"
 
 namespace lorva {
 namespace {
@@ -31,52 +33,19 @@ std::wstring WithTrailingSeparator(std::wstring folder)
     return folder;
 }
 
-bool LessIgnoreCase(const std::wstring& a, const std::wstring& b)
-{
-    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
-           CSTR_LESS_THAN;
-}
-
-bool EqualIgnoreCase(const std::wstring& a, const std::wstring& b)
-{
-    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
-           CSTR_EQUAL;
-}
-
-// Owns a find handle from FindFirstFileW.
-class FindHandle {
-public:
-    explicit FindHandle(HANDLE handle) : handle_(handle) {}
-    ~FindHandle()
-    {
-        if (handle_ != INVALID_HANDLE_VALUE) {
-            FindClose(handle_);
-        }
-    }
-    FindHandle(const FindHandle&) = delete;
-    FindHandle& operator=(const FindHandle&) = delete;
-    HANDLE Get() const { return handle_; }
-    bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE handle_;
-};
-
 // The file names matching "*.ini" in folder, directories left out.
 std::vector<std::wstring> ListIniFiles(const std::wstring& folder)
 {
     std::vector<std::wstring> names;
-    WIN32_FIND_DATAW data;
-    std::wstring pattern = folder + L"*.ini";
-    FindHandle find(FindFirstFileW(pattern.c_str(), &data));
-    if (!find.Valid()) {
-        return names;
-    }
-    do {
-        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-            names.emplace_back(data.cFileName);
+    FileNameFind find;
+    bool more = find.FindFile((folder + L"*.ini").c_str());
+    while (more) {
+        more = find.FindNextFile();
+        const wchar_t* name = find.GetFileName();
+        if (name && !find.MatchesMask(FILE_ATTRIBUTE_DIRECTORY)) {
+            names.emplace_back(name);
         }
-    } while (FindNextFileW(find.Get(), &data));
+    }
     return names;
 }
 
@@ -189,14 +158,14 @@ std::vector<LanguageInfo> ListLanguages(const std::wstring& folder)
                 continue;
             }
             bool listed = std::any_of(languages.begin(), languages.end(),
-                                      [&](const LanguageInfo& info) { return EqualIgnoreCase(info.file, normalized); });
+                                      [&](const LanguageInfo& info) { return EqualsIgnoringCase(info.file, normalized); });
             if (!listed) {
                 languages.push_back(LanguageInfo{normalized, source.displayName});
             }
         }
     }
     std::stable_sort(languages.begin(), languages.end(),
-                     [](const LanguageInfo& a, const LanguageInfo& b) { return LessIgnoreCase(a.file, b.file); });
+                     [](const LanguageInfo& a, const LanguageInfo& b) { return CompareIgnoringCase(a.file, b.file) < 0; });
     return languages;
 }
 

@@ -1,29 +1,13 @@
 #include "framework/text/LanguageFileName.h"
 
+#include "framework/text/CaseInsensitive.h"
+
 namespace lorva {
 namespace {
-
-wchar_t AsciiLower(wchar_t c)
-{
-    return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c;
-}
 
 wchar_t AsciiUpper(wchar_t c)
 {
     return (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - L'a' + L'A') : c;
-}
-
-bool EqualsIgnoreCase(std::wstring_view a, std::wstring_view b)
-{
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (AsciiLower(a[i]) != AsciiLower(b[i])) {
-            return false;
-        }
-    }
-    return true;
 }
 
 }  // namespace
@@ -39,7 +23,7 @@ bool IsValidLanguageFileName(std::wstring_view name)
     if (name.find(L"..") != std::wstring_view::npos) {
         return false;
     }
-    return EqualsIgnoreCase(name.substr(name.size() - 4), L".ini");
+    return EqualsIgnoringCase(name.substr(name.size() - 4), L".ini");
 }
 
 std::wstring NormalizeLanguageFileName(std::wstring_view name)
@@ -47,7 +31,7 @@ std::wstring NormalizeLanguageFileName(std::wstring_view name)
     if (!IsValidLanguageFileName(name)) {
         return L"en.ini";
     }
-    if (EqualsIgnoreCase(name, L"cn_simp.ini")) {
+    if (EqualsIgnoringCase(name, L"cn_simp.ini")) {
         return L"zh-CN.ini";
     }
     std::wstring_view stem = name.substr(0, name.size() - 4);
@@ -60,7 +44,7 @@ std::wstring NormalizeLanguageFileName(std::wstring_view name)
         std::wstring_view part = stem.substr(start, end == std::wstring_view::npos ? std::wstring_view::npos : end - start);
         std::wstring piece;
         for (wchar_t c : part) {
-            piece.push_back(AsciiLower(c));
+            piece.push_back(FoldAsciiCase(c));
         }
         if (segment > 0 && piece.size() == 4) {
             piece[0] = AsciiUpper(piece[0]);

@@ -1,5 +1,6 @@
 #include "framework/vesk/Window.h"
 
+#include "framework/text/CaseInsensitive.h"
 #include "framework/vesk/ThreadDataCenter.h"
 
 namespace Vesk {
@@ -40,7 +41,7 @@ bool IsImeWindow(HWND window, const CREATESTRUCTW* create)
         }
         className = atomName;
     }
-    return CompareStringOrdinal(className, -1, L"ime", -1, TRUE) == CSTR_EQUAL;
+    return lorva::EqualsIgnoringCase(className, L"ime");
 }
 
 LRESULT CALLBACK CreationHookProc(int code, WPARAM wParam, LPARAM lParam)

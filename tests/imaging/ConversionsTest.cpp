@@ -2,6 +2,8 @@
 // background rules, a folder of SVGs with its progress, and failures that leave existing files intact.
 #include <gtest/gtest.h>
 
+#include "support/TempFolder.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,17 +16,6 @@
 using namespace lorva;
 
 namespace {
-
-bool BindRealLibrary()
-{
-    wchar_t full[MAX_PATH] = {};
-    if (!GetFullPathNameW((fixtures::TestFolder() + L"..\\bin\\image.dll").c_str(), MAX_PATH, full, nullptr) ||
-        GetFileAttributesW(full) == INVALID_FILE_ATTRIBUTES)
-        return false;
-    UnloadImageLibrary();
-    LoadImageLibraryFrom(full, nullptr);
-    return ImageLib().img_svg_load_file != nullptr && ImageLib().img_load_heif_file != nullptr;
-}
 
 std::vector<uint8_t> Text(const char* text)
 {
@@ -67,21 +58,6 @@ bool Exists(const std::wstring& path)
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-// Files in a folder other than "." and "..".
-std::vector<std::wstring> Listing(const std::wstring& folder)
-{
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW data{};
-    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return names;
-    do {
-        if (wcscmp(data.cFileName, L".") != 0 && wcscmp(data.cFileName, L"..") != 0)
-            names.push_back(data.cFileName);
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-    return names;
-}
 
 // A 64 x 64 source whose pixels cannot be read: the encoder fails after it has started writing.
 class UnreadableSource : public IWICBitmapSource {
@@ -121,13 +97,23 @@ const char kRectSvg[] =
     "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='50'>"
     "<rect x='0' y='0' width='100' height='50' fill='#00ff00'/></svg>";
 
+// The conversions through the library the build always makes: its absence is a failure.
 class ConversionsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!BindRealLibrary())
-            GTEST_SKIP() << "image.dll with HEIF and SVG not built";
+        ASSERT_TRUE(fixtures::BindBuiltLibrary()) << "bin\\image.dll is missing";
+        ASSERT_NE(ImageLib().img_svg_load_file, nullptr) << "image.dll without its SVG exports";
+        ASSERT_NE(ImageLib().img_load_heif_file, nullptr) << "image.dll without its HEIF exports";
     }
+    void TearDown() override { UnloadImageLibrary(); }
+    fixtures::TempDir temp;
+};
+
+// Encoding needs only the shared WIC factory, no codec library.
+class EncodeTest : public ::testing::Test {
+protected:
+    void SetUp() override { fixtures::BindNone(); }
     void TearDown() override { UnloadImageLibrary(); }
     fixtures::TempDir temp;
 };
@@ -137,8 +123,7 @@ protected:
 TEST_F(ConversionsTest, HeicToJpegDecodesBack)
 {
     const std::wstring heic = fixtures::TestFolder() + L"imaging_fixtures\\conv.heic";
-    if (!Exists(heic))
-        GTEST_SKIP() << "heif-enc fixture missing";
+    ASSERT_TRUE(Exists(heic)) << "make-fixtures.sh makes it with heif-enc";
     const std::wstring out = temp.Path(L"conv.jpg");
     std::wstring error = L"untouched";
     ASSERT_TRUE(ConvertHeifToJpeg(heic, out, &error));
@@ -153,7 +138,7 @@ TEST_F(ConversionsTest, HeicToJpegDecodesBack)
     EXPECT_LT(left[0], 60);
     EXPECT_GT(right[0], 200);
     EXPECT_LT(right[2], 60);
-    EXPECT_EQ(Listing(temp.Dir()).size(), 1u) << "no temporary file stays behind";
+    EXPECT_EQ(lorva::test::FolderListing(temp.Dir()).size(), 1u) << "no temporary file stays behind";
 }
 
 TEST_F(ConversionsTest, BadHeicFailsAndKeepsAnExistingTarget)
@@ -167,7 +152,7 @@ TEST_F(ConversionsTest, BadHeicFailsAndKeepsAnExistingTarget)
     EXPECT_EQ(ReadBytes(out), previous);
 }
 
-TEST_F(ConversionsTest, FailedEncodeKeepsTheExistingTargetAndLeavesNoPartialFile)
+TEST_F(EncodeTest, FailedEncodeKeepsTheExistingTargetAndLeavesNoPartialFile)
 {
     const std::vector<uint8_t> previous = Text("the user's own picture");
     const std::wstring out = temp.Write(L"keep.png", previous);
@@ -178,7 +163,7 @@ TEST_F(ConversionsTest, FailedEncodeKeepsTheExistingTargetAndLeavesNoPartialFile
     EXPECT_EQ(ReadBytes(out), previous);
     EXPECT_FALSE(EncodeWicBitmapToFile(&source, temp.Path(L"new.png"), GUID_ContainerFormatPng, &error));
     EXPECT_FALSE(Exists(temp.Path(L"new.png")));
-    EXPECT_EQ(Listing(temp.Dir()).size(), 1u);
+    EXPECT_EQ(lorva::test::FolderListing(temp.Dir()).size(), 1u);
 }
 
 TEST_F(ConversionsTest, SvgToPngSizesAndBackground)
@@ -241,7 +226,7 @@ TEST_F(ConversionsTest, SvgFailuresReportAndLoseNothing)
     EXPECT_EQ(error, L"Failed to encode image (unsupported format or codec error).");
     EXPECT_TRUE(GetFileAttributesW(blocked.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
     // Only the sources and the folder remain: no partial output.
-    EXPECT_EQ(Listing(temp.Dir()).size(), 3u);
+    EXPECT_EQ(lorva::test::FolderListing(temp.Dir()).size(), 3u);
 
     // An existing PNG is replaced only by a complete one.
     const std::wstring existing = temp.Write(L"existing.png", Text("old"));

@@ -1,5 +1,6 @@
 // Fixtures the imaging tests make themselves: pictures encoded through WIC, GIF and icon files written
-// byte by byte, a temporary folder, and the binding of the codec library (the test double or none).
+// byte by byte (through the tests' one GIF and icon writers in tests/support), a temporary folder, and
+// the binding of the codec library (the test double, the built one or none).
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,8 @@
 #include <wincodec.h>
 
 #include "ImageLibraryDouble.h"
+#include "support/GifWriter.h"
+#include "support/TempFolder.h"
 
 namespace fixtures {
 
@@ -24,33 +27,23 @@ Picture Solid(uint32_t width, uint32_t height, uint8_t b, uint8_t g, uint8_t r, 
 // Encodes pages with the WIC encoder of `container` (PNG, BMP, JPEG, TIFF, GIF); empty on failure.
 std::vector<uint8_t> EncodeWic(const GUID& container, const std::vector<Picture>& pages);
 
-// GIF written by hand with a four-colour global palette: 0 red, 1 green, 2 blue, 3 white.
-struct GifFrame {
-    uint16_t left = 0, top = 0, width = 1, height = 1;
-    std::vector<uint8_t> indices;   // width × height palette indices
-    int delay = -1;                 // hundredths of a second; -1 writes no graphic control extension
-    int disposal = 0;
-    int transparentIndex = -1;
-};
+// A GIF with the four-colour global palette 0 red, 1 green, 2 blue, 3 white, looping forever.
+using GifFrame = lorva::test::GifFrame;
 std::vector<uint8_t> MakeGif(uint16_t width, uint16_t height, const std::vector<GifFrame>& frames);
 
-// Icon written by hand; each entry holds a 32-bit BMP picture or the PNG bytes of the picture.
+// An icon whose entries hold each picture as a 32-bit BMP or as the PNG that WIC encodes of it.
 struct IconEntry {
     Picture picture;
     bool png = false;
 };
 std::vector<uint8_t> MakeIco(const std::vector<IconEntry>& entries);
 
-class TempDir {
+// The tests' temporary folder (tests/support) with the names the imaging tests use.
+class TempDir : public lorva::test::TempFolder {
 public:
-    TempDir();
-    ~TempDir();
-    std::wstring Path(const std::wstring& name) const { return dir_ + L"\\" + name; }
+    std::wstring Path(const std::wstring& name) const { return PathOf(name); }
     std::wstring Write(const std::wstring& name, const std::vector<uint8_t>& bytes) const;
-    const std::wstring& Dir() const { return dir_; }
-
-private:
-    std::wstring dir_;
+    const std::wstring& Dir() const { return TempFolder::Path(); }
 };
 
 std::wstring TestFolder();   // the folder of the test executable, with its trailing backslash
@@ -60,6 +53,9 @@ std::wstring TestFolder();   // the folder of the test executable, with its trai
 bool BindDouble(const wchar_t* dllName);
 // Binds no library at all (the shared factory and the apartment still exist).
 void BindNone();
+// Binds the codec library the build made (bin\image.dll), the way the viewer binds it. False when it is
+// not there; the build always makes it, so a test that needs it fails then.
+bool BindBuiltLibrary();
 void ConfigureDouble(const DoubleScript& script);
 std::string DoubleCalls();
 DoubleCounters DoubleCount();

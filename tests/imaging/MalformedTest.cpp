@@ -4,7 +4,7 @@
 #include "imaging/CurrentImage.h"
 #include "imaging/FrameChains.h"
 #include "imaging/ImageLibrary.h"
-#include "imaging/ComPtr.h"
+#include "framework/platform/ComPtr.h"
 #include "imaging/MultiFrameDecoders.h"
 #include "imaging/WicDecode.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Fixtures.h"
-#include "imaging/ComPtr.h"
+#include "framework/platform/ComPtr.h"
 #include "imaging/ImageLibrary.h"
 #include "imaging/MultiFrameDecoders.h"
 #include "imaging/WicDecode.h"
@@ -51,7 +51,7 @@ std::vector<uint8_t> DisposalGif()
     frames[0] = {0, 0, 4, 4, std::vector<uint8_t>(16, 0), 5, 1, -1};
     frames[1] = {1, 1, 2, 2, std::vector<uint8_t>(4, 1), 7, 2, -1};
     frames[2] = {0, 0, 1, 1, {2}, 3, 3, -1};
-    frames[3] = {3, 3, 1, 1, {3}, -1, 0, -1};
+    frames[3] = {3, 3, 1, 1, {3}, 0, -1, -1};
     return fixtures::MakeGif(4, 4, frames);
 }
 
@@ -95,7 +95,7 @@ TEST_F(MultiFrameTest, GifDisposalAndDefaultDelay)
 
 TEST_F(MultiFrameTest, GifOfTenTinyFramesWithoutDelays)
 {
-    std::vector<GifFrame> frames(10, GifFrame{0, 0, 1, 1, {1}, -1, 0, -1});
+    std::vector<GifFrame> frames(10, GifFrame{0, 0, 1, 1, {1}, 0, -1, -1});
     DecodedImage out;
     ASSERT_TRUE(DecodeGifFramesWic(Decoder(fixtures::MakeGif(1, 1, frames)).Get(), factory_, out));
     ASSERT_EQ(out.frames.size(), 10u);

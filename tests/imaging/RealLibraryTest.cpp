@@ -10,14 +10,8 @@ using namespace lorva;
 // The program's own codec library from the build, bound the way the viewer binds it.
 TEST(RealLibrary, BindsAndDecodesStills)
 {
-    wchar_t full[MAX_PATH] = {};
-    if (!GetFullPathNameW((fixtures::TestFolder() + L"..\\bin\\image.dll").c_str(), MAX_PATH, full, nullptr) ||
-        GetFileAttributesW(full) == INVALID_FILE_ATTRIBUTES)
-        GTEST_SKIP() << "image.dll not built";
-    UnloadImageLibrary();
-    LoadImageLibraryFrom(full, nullptr);
-    if (!ImageLib().img_3rd_load)
-        GTEST_SKIP() << "this image.dll has no still decoder yet";
+    ASSERT_TRUE(fixtures::BindBuiltLibrary()) << "bin\\image.dll is missing";
+    ASSERT_NE(ImageLib().img_3rd_load, nullptr) << "image.dll without its still decoder";
     EXPECT_EQ(IsHeifAvailable(), ImageLib().img_load_heif_file != nullptr);
 
     fixtures::TempDir temp;

@@ -15,7 +15,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "codecanim/AnimFileWriters.h"
+#include "support/GifWriter.h"
+#include "support/TempFolder.h"
 #include "imaging/AnimStreamSession.h"
 #include "imaging/CurrentImage.h"
 #include "imaging/ImageLibrary.h"
@@ -36,7 +37,7 @@ double PrivateMiB()
 }
 
 // A GIF of `count` frames of side x side pseudo-random palette indices.
-AnimTest::Bytes NoiseGif(int count, uint16_t side)
+std::vector<uint8_t> NoiseGif(int count, uint16_t side)
 {
     uint32_t seed = 7;
     auto next = [&seed] {
@@ -45,15 +46,15 @@ AnimTest::Bytes NoiseGif(int count, uint16_t side)
     };
     std::vector<uint8_t> palette(256 * 3);
     for (uint8_t& c : palette) c = next();
-    std::vector<AnimTest::GifFrame> frames(count);
-    for (AnimTest::GifFrame& frame : frames) {
+    std::vector<lorva::test::GifFrame> frames(count);
+    for (lorva::test::GifFrame& frame : frames) {
         frame.width = frame.height = side;
         frame.indices.resize(static_cast<size_t>(side) * side);
         for (uint8_t& index : frame.indices) index = next();
         frame.delayCs = 2;
         frame.disposal = 1;
     }
-    return AnimTest::MakeGif(side, side, palette, frames, 0);
+    return lorva::test::MakeGif(side, side, palette, frames, {0});
 }
 
 // The library's decoder alone: `frames` frames into one canvas, rewinding at the end of a pass.
@@ -104,7 +105,7 @@ int main(int argc, char** argv)
         wchar_t temp[MAX_PATH] = {};
         GetTempPathW(MAX_PATH, temp);
         path = std::wstring(temp) + L"lorva-stream-bench.gif";
-        if (!AnimTest::WriteFileBytes(path, NoiseGif(count, side))) {
+        if (!lorva::test::WriteFileBytes(path, NoiseGif(count, side))) {
             std::printf("cannot write the GIF\n");
             return 1;
         }

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "Fixtures.h"
-#include "codecanim/AnimFileWriters.h"
+#include "support/GifWriter.h"
 #include "imaging/AnimStreamSession.h"
 #include "imaging/CurrentImage.h"
 #include "imaging/ImageLibrary.h"
@@ -19,9 +19,9 @@ namespace {
 std::vector<uint8_t> LongGif(int count)
 {
     const std::vector<uint8_t> palette = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
-    std::vector<AnimTest::GifFrame> frames;
+    std::vector<lorva::test::GifFrame> frames;
     for (int i = 0; i < count; ++i) {
-        AnimTest::GifFrame f;
+        lorva::test::GifFrame f;
         f.width = 4;
         f.height = 4;
         f.indices.assign(16, static_cast<uint8_t>(i % 4));
@@ -29,7 +29,7 @@ std::vector<uint8_t> LongGif(int count)
         f.disposal = 1;
         frames.push_back(std::move(f));
     }
-    return AnimTest::MakeGif(4, 4, palette, frames, 0);
+    return lorva::test::MakeGif(4, 4, palette, frames, {0});
 }
 
 bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000)
@@ -47,14 +47,8 @@ bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000)
 
 TEST(StreamedGifTest, LongGifStreamsCountsAndWraps)
 {
-    wchar_t full[MAX_PATH] = {};
-    if (!GetFullPathNameW((fixtures::TestFolder() + L"..\\bin\\image.dll").c_str(), MAX_PATH, full, nullptr) ||
-        GetFileAttributesW(full) == INVALID_FILE_ATTRIBUTES)
-        GTEST_SKIP() << "image.dll not built";
-    UnloadImageLibrary();
-    LoadImageLibraryFrom(full, nullptr);
-    if (!ImageLib().HasAnimationFile())
-        GTEST_SKIP() << "this image.dll has no animation decoder";
+    ASSERT_TRUE(fixtures::BindBuiltLibrary()) << "bin\\image.dll is missing";
+    ASSERT_TRUE(ImageLib().HasAnimationFile()) << "image.dll without its animation decoder";
     CurrentImage::StartGdiplus();
 
     const int count = 2100;

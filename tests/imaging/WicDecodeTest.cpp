@@ -2,7 +2,7 @@
 
 #include "Fixtures.h"
 #include "WicDoubles.h"
-#include "imaging/ComPtr.h"
+#include "framework/platform/ComPtr.h"
 #include "imaging/ImageLibrary.h"
 #include "imaging/WicDecode.h"
 
@@ -226,8 +226,7 @@ TEST_F(WicDecodeTest, DecodeOrientedFrameRefusesEmptyHugeAndFailingFrames)
 TEST_F(WicDecodeTest, CmykJpegComesOutAsBgra)
 {
     const std::wstring path = fixtures::TestFolder() + L"imaging_fixtures\\cmyk.jpg";
-    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
-        GTEST_SKIP() << "ImageMagick fixture missing";
+    ASSERT_NE(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES) << "make-fixtures.sh makes it with ImageMagick";
     ComPtr<IWICBitmapDecoder> decoder;
     ASSERT_TRUE(CreateWicDecoderFromFile(factory_, path, decoder.Put()));
     ComPtr<IWICBitmapFrameDecode> frame;

@@ -1,7 +1,10 @@
 // A fresh folder under the user's temporary folder, deleted with its files when the object goes.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
+#include <vector>
 
 namespace lorva::test {
 
@@ -20,5 +23,11 @@ public:
 private:
     std::wstring path_;
 };
+
+// Creates (or truncates) the file at `path` with the given bytes; false unless all were written.
+bool WriteFileBytes(const std::wstring& path, const std::vector<uint8_t>& bytes);
+
+// The names in a folder other than "." and "..", files and folders, in the order the system lists them.
+std::vector<std::wstring> FolderListing(const std::wstring& folder);
 
 } // namespace lorva::test

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "imaging/ComPtr.h"
+#include "framework/platform/ComPtr.h"
 #include "viewer/render/RenderScene.h"
 
 namespace lorva {

@@ -1,8 +1,7 @@
 // The window title and the load error texts (see ViewerTitle.h).
 #include "viewer/title/ViewerTitle.h"
 
-#include <cwctype>
-
+#include "framework/text/CaseInsensitive.h"
 #include "framework/text/LocalizedStrings.h"
 #include "framework/vesk/WideFormat.h"
 #include "viewer/input/ZoomPan.h"
@@ -23,19 +22,6 @@ constexpr std::size_t kTextUnsavedCapture = 554;
 
 bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 
-bool EqualsIgnoreCase(std::wstring_view a, std::wstring_view b)
-{
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::towlower(a[i]) != std::towlower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The extension of a file name, with its dot; empty when there is none.
 std::wstring_view ExtensionOf(std::wstring_view name)
 {
@@ -49,7 +35,7 @@ bool NeedsImageExtension(std::wstring_view name)
     static const wchar_t* const kExtensions[] = {L".heic", L".heif", L".psd", L".tga", L".jxl", L".webp"};
     std::wstring_view ext = ExtensionOf(name);
     for (const wchar_t* candidate : kExtensions) {
-        if (EqualsIgnoreCase(ext, candidate)) {
+        if (EqualsIgnoringCase(ext, candidate)) {
             return true;
         }
     }

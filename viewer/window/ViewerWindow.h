@@ -7,7 +7,7 @@
 //   view's zoom and pan, the flags copied from the settings, full screen, the recent files), routes
 //   every message, creates and destroys, and owns one object per concern, each in a folder of its own
 //   under viewer/: the painter (render/), the pointer tracker (input/), playback (playback/), the
-//   toast (overlays/), crop mode (crop/), with the pure rules beside them (input/, playback/,
+//   toast (overlays/), crop mode (crop/), annotating the image (annotate/), with the pure rules beside them (input/, playback/,
 //   startup/, commands/, title/, navigation/).
 // - The window's own files are glue only: ViewerWindow.cpp (message map, creation, destruction,
 //   settings, window-level commands), ViewerWindowOpen.cpp (opening, loading, navigation, title),
@@ -39,6 +39,7 @@
 #include "framework/vesk/Window.h"
 #include "imaging/CurrentImage.h"
 #include "imaging/FolderFileList.h"
+#include "viewer/annotate/ImageAnnotation.h"
 #include "viewer/crop/CropMode.h"
 #include "viewer/input/PointerTracker.h"
 #include "viewer/input/ZoomPan.h"
@@ -64,7 +65,7 @@ inline constexpr UINT kMsgTrayIcon = WM_APP + 0x12C; // 0x812C
 inline constexpr UINT_PTR kTimerHotkeyRetry = 0x4653484B;
 inline constexpr int kIconResourceId = 101;
 
-class ViewerWindow : public Vesk::CUserWindow, private PlaybackHost {
+class ViewerWindow : public Vesk::CUserWindow, private PlaybackHost, private AnnotationHost {
 public:
     explicit ViewerWindow(const UpperLayerCalls& upperLayers = {});
     ~ViewerWindow() override;
@@ -94,6 +95,11 @@ public:
     // Copies the settings that the window keeps into it and saves the settings.
     void ApplySettings();
 
+    // Applies the theme settings: the dark or light decision from colorTheme (and the Windows app theme
+    // when it follows the system) becomes the process-wide dark-UI flag that dialogs and controls read.
+    // The window's own colours, menu bar, toolbar and title bar follow with their concerns.
+    void ApplyTheme();
+
     // The transient one-line message: shown for `lifetimeMs` on timer 102 (an empty text shows none).
     void ShowToast(const std::wstring& text, uint32_t lifetimeMs) override;
     // Ends the transient message of timer 102.
@@ -102,7 +108,7 @@ public:
     // Animation playback on timer 101 (ViewerWindowPlayback.cpp, playback/Playback.h).
     void StartAnimation();
     void ScheduleAnimationTimer();
-    void StopAnimationTimer();
+    void StopAnimationTimer() override;
     // One frame back (direction <= 0) or forward; `stop` ends playback first.
     void StepFrame(int32_t direction, bool stop);
     void OnPlayPause();
@@ -111,6 +117,11 @@ public:
     // The stream ended, failed, began a new pass or learned its frame count.
     void OnAnimStreamNotify();
     AnimationStatus GetAnimationStatus() const;
+
+    // Command 40054 (ViewerWindowAnnotate.cpp, annotate/ImageAnnotation.h): opens the annotation canvas
+    // on the current picture; the service's completion takes the result back.
+    void AnnotateCurrentImage();
+    bool AnnotationPending() const { return annotation_.Pending(); }
     bool Playing() const { return playback_.Playing(); }
     uint32_t LoopCounter() const { return playback_.LoopCounter(); }
 
@@ -169,6 +180,12 @@ private:
     // After a resize or a frame of another size: refit while auto-fit is on, else re-centre; title.
     void OnSizeView();
 
+    // AnnotationHost (ViewerWindowAnnotate.cpp).
+    HWND AnnotationWindow() const override { return hwnd; }
+    bool AnnotationHeld() const override;
+    bool AnnotationWindowClosing() const override { return closing_; }
+    void OnAnnotationApplied() override;
+
     // PlaybackHost (ViewerWindowPlayback.cpp).
     HWND PlaybackWindow() const override { return hwnd; }
     bool PlaybackHeld() const override { return crop_.Active(); }
@@ -180,7 +197,6 @@ private:
     // Screen-tools flags (the screen tools' own state arrives with them).
     bool exitRequested_ = false;
     bool closing_ = false;
-    bool annotationSessionOpen_ = false;
     bool ocrNoticesAccepted_ = false;
     bool recorderNoticesAccepted_ = false;
     bool unsavedCapture_ = false;
@@ -220,6 +236,7 @@ private:
     CropMode crop_;
     Playback playback_{image_, *this};
     Toast toast_;
+    ImageAnnotation annotation_{image_, *this, upperLayers_.annotationService};
     ViewPainter painter_;
     TextScaleWatcher textScaleWatcher_;
 };

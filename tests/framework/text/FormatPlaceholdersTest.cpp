@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/text/BuiltinStrings.h"
 #include "framework/text/FormatPlaceholders.h"
 #include "framework/vesk/WideFormat.h"
 
@@ -51,6 +52,30 @@ TEST(FormatPlaceholders, BareIModifierIsNotTheSameAsPlainConversion)
     wchar_t buffer[64];
     ASSERT_GT(Vesk::FormatW(buffer, L"%Id", static_cast<ptrdiff_t>(-5)), 0);
     EXPECT_STREQ(buffer, L"-5");
+}
+
+// The formatter rewrites "z", "j" and "t" before msvcrt reads a text; the language-file check compares
+// the texts as written. Both must see the same conversions: for every built-in text, the rewritten
+// text has the same placeholders, each one the rewrite of the original.
+TEST(FormatPlaceholders, AgreeWithTheFormattersRewriteOnEveryBuiltinText)
+{
+    size_t rewrittenTexts = 0;
+    for (size_t id = 0; id < kBuiltinStringCount; ++id) {
+        const std::wstring english = WideFromUtf8(GetBuiltinStringRow(id)->english);
+        std::vector<wchar_t> out(english.size() * 3 + 1);
+        Vesk::RewriteLengthModifiers(english.c_str(), out.data(), out.size());
+        const std::wstring rewritten(out.data());
+        const Items before = ExtractFormatPlaceholders(english);
+        const Items after = ExtractFormatPlaceholders(rewritten);
+        ASSERT_EQ(before.size(), after.size()) << id << ": " << english;
+        for (size_t i = 0; i < before.size(); ++i) {
+            wchar_t item[32];
+            Vesk::RewriteLengthModifiers(before[i].c_str(), item, 32);
+            EXPECT_EQ(after[i], item) << id << ": " << english;
+        }
+        rewrittenTexts += rewritten != english ? 1 : 0;
+    }
+    EXPECT_GE(rewrittenTexts, 2u) << "texts 359 and 370 carry %zu";
 }
 
 }  // namespace

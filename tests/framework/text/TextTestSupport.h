@@ -8,6 +8,7 @@
 #include <string>
 
 #include "framework/text/BuiltinStrings.h"
+#include "support/TempFolder.h"
 
 namespace lorva::test {
 
@@ -33,45 +34,10 @@ inline std::wstring WindowsPathFromEnv(const char* name)
     return path;
 }
 
-inline void DeleteTree(const std::wstring& folder)
-{
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW((folder + L"*").c_str(), &data);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            std::wstring name = data.cFileName;
-            if (name == L"." || name == L"..") {
-                continue;
-            }
-            std::wstring path = folder + name;
-            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                DeleteTree(path + L"\\");
-            } else {
-                DeleteFileW(path.c_str());
-            }
-        } while (FindNextFileW(find, &data));
-        FindClose(find);
-    }
-    RemoveDirectoryW(folder.c_str());
-}
-
-// A fresh folder under the temporary folder, removed with everything in it at the end.
+// A fresh folder under the temporary folder (the tests' one TempFolder), removed with everything in it
+// at the end; its path ends in a backslash, as the program's folder does.
 class ScratchFolder {
 public:
-    ScratchFolder()
-    {
-        wchar_t temp[MAX_PATH + 1] = {};
-        GetTempPathW(MAX_PATH, temp);
-        static LONG counter = 0;
-        path_ = std::wstring(temp) + L"lorva-text-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                std::to_wstring(InterlockedIncrement(&counter)) + L"\\";
-        DeleteTree(path_);
-        CreateDirectoryW(path_.c_str(), nullptr);
-    }
-    ~ScratchFolder() { DeleteTree(path_); }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
     const std::wstring& Path() const { return path_; }
 
     // Creates the sub-folders of relative ("language\\wendaro\\") as needed.
@@ -108,7 +74,8 @@ public:
     }
 
 private:
-    std::wstring path_;
+    TempFolder folder_;
+    std::wstring path_ = folder_.Path() + L"\\";
 };
 
 }  // namespace lorva::test

@@ -1,9 +1,9 @@
 #include "viewer/support/PictureFiles.h"
 
-#include <windows.h>
 #include <wincodec.h>
 
-#include "imaging/ComPtr.h"
+#include "support/TempFolder.h"
+#include "support/WicEncoder.h"
 
 namespace lorva::test {
 
@@ -16,6 +16,38 @@ TestPicture SolidPicture(std::uint32_t width, std::uint32_t height, std::uint32_
     return p;
 }
 
+namespace {
+
+std::uint32_t AddNoise(std::uint32_t channel, std::uint32_t noise)
+{
+    const int value = static_cast<int>(channel) + static_cast<int>(noise % 25) - 12;
+    return static_cast<std::uint32_t>(value < 0 ? 0 : (value > 255 ? 255 : value));
+}
+
+}  // namespace
+
+TestPicture PhotoLikePicture(std::uint32_t width, std::uint32_t height, std::uint32_t seed, bool alpha)
+{
+    TestPicture p;
+    p.width = width;
+    p.height = height;
+    p.bgra.resize(static_cast<size_t>(width) * height);
+    std::uint32_t state = 0x9E3779B9u ^ seed;  // xorshift32: the same noise in every run
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            const std::uint32_t r = AddNoise(((x * 255 / width) ^ seed) & 0xFF, state);
+            const std::uint32_t g = AddNoise(y * 255 / height, state >> 8);
+            const std::uint32_t b = AddNoise(((x + y + seed) * 7) & 0xFF, state >> 16);
+            const std::uint32_t a = alpha ? AddNoise(x * 255 / width, state >> 24) : 255u;
+            p.bgra[static_cast<size_t>(y) * width + x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+    return p;
+}
+
 bool WritePng(const std::wstring& path, const TestPicture& picture)
 {
     return WritePicture(path, picture, GUID_ContainerFormatPng);
@@ -23,59 +55,9 @@ bool WritePng(const std::wstring& path, const TestPicture& picture)
 
 bool WritePicture(const std::wstring& path, const TestPicture& picture, const GUID& container)
 {
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    ComPtr<IWICImagingFactory> factory;
-    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, __uuidof(IWICImagingFactory),
-                                reinterpret_cast<void**>(factory.Put())))) {
-        return false;
-    }
-    ComPtr<IStream> stream;
-    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, stream.Put()))) {
-        return false;
-    }
-    ComPtr<IWICBitmapEncoder> encoder;
-    if (FAILED(factory->CreateEncoder(container, nullptr, encoder.Put())) ||
-        FAILED(encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache))) {
-        return false;
-    }
-    ComPtr<IWICBitmap> bitmap;
-    if (FAILED(factory->CreateBitmapFromMemory(picture.width, picture.height, GUID_WICPixelFormat32bppBGRA,
-                                               picture.width * 4, static_cast<UINT>(picture.bgra.size() * 4),
-                                               reinterpret_cast<BYTE*>(const_cast<std::uint32_t*>(picture.bgra.data())),
-                                               bitmap.Put()))) {
-        return false;
-    }
-    ComPtr<IWICBitmapFrameEncode> frame;
-    ComPtr<IPropertyBag2> options;
-    if (FAILED(encoder->CreateNewFrame(frame.Put(), options.Put())) || FAILED(frame->Initialize(options.Get())) ||
-        FAILED(frame->SetSize(picture.width, picture.height))) {
-        return false;
-    }
-    WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGRA;
-    frame->SetPixelFormat(&format);
-    if (FAILED(frame->WriteSource(bitmap.Get(), nullptr)) || FAILED(frame->Commit()) || FAILED(encoder->Commit())) {
-        return false;
-    }
-    STATSTG stat{};
-    if (FAILED(stream->Stat(&stat, STATFLAG_NONAME))) {
-        return false;
-    }
-    std::vector<BYTE> bytes(static_cast<size_t>(stat.cbSize.QuadPart));
-    LARGE_INTEGER zero{};
-    ULONG read = 0;
-    stream->Seek(zero, STREAM_SEEK_SET, nullptr);
-    if (FAILED(stream->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &read)) || read != bytes.size()) {
-        return false;
-    }
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return false;
-    }
-    DWORD written = 0;
-    const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                    written == bytes.size();
-    CloseHandle(file);
-    return ok;
+    const std::vector<uint8_t> bytes =
+        EncodeWic(container, {{picture.width, picture.height, reinterpret_cast<const uint8_t*>(picture.bgra.data())}});
+    return !bytes.empty() && WriteFileBytes(path, bytes);
 }
 
 }  // namespace lorva::test

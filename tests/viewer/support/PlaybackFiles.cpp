@@ -3,18 +3,20 @@
 
 #include <cwchar>
 
-#include "codecanim/AnimFileWriters.h"
+#include "support/GifWriter.h"
+#include "support/IcoWriter.h"
 #include "support/LorvaProcess.h"
+#include "support/TempFolder.h"
 
 namespace lorva::test {
 
 bool WriteGif(const std::wstring& path, const GifShape& shape)
 {
     const std::vector<uint8_t> palette = {200, 30, 30, 30, 200, 30, 30, 30, 200, 220, 220, 220};
-    std::vector<AnimTest::GifFrame> frames;
+    std::vector<GifFrame> frames;
     frames.reserve(static_cast<size_t>(shape.frames));
     for (int i = 0; i < shape.frames; ++i) {
-        AnimTest::GifFrame frame;
+        GifFrame frame;
         frame.width = static_cast<uint16_t>(shape.side);
         frame.height = static_cast<uint16_t>(shape.side);
         frame.indices.assign(static_cast<size_t>(shape.side) * shape.side, static_cast<uint8_t>(i % 4));
@@ -22,84 +24,29 @@ bool WriteGif(const std::wstring& path, const GifShape& shape)
         frame.disposal = 1;
         frames.push_back(std::move(frame));
     }
-    AnimTest::Bytes bytes = AnimTest::MakeGif(static_cast<uint16_t>(shape.side),
-                                              static_cast<uint16_t>(shape.side), palette, frames, shape.loops);
-    if (shape.commentBytes > 0) {
-        // After the header (13 bytes) and the global colour table of 256 entries.
-        const size_t headerAndTable = 13 + 768;
-        AnimTest::Bytes comment = {0x21, 0xFE};
-        comment.reserve(static_cast<size_t>(shape.commentBytes + shape.commentBytes / 255 + 4));
-        for (uint64_t left = shape.commentBytes; left > 0;) {
-            const uint8_t block = static_cast<uint8_t>(left < 255 ? left : 255);
-            comment.push_back(block);
-            comment.insert(comment.end(), block, static_cast<uint8_t>('c'));
-            left -= block;
-        }
-        comment.push_back(0);
-        bytes.insert(bytes.begin() + headerAndTable, comment.begin(), comment.end());
-    }
-    return AnimTest::WriteFileBytes(path, bytes);
+    const uint16_t side = static_cast<uint16_t>(shape.side);
+    return WriteFileBytes(path, MakeGif(side, side, palette, frames, {shape.loops, shape.commentBytes}));
 }
-
-namespace {
-
-void Put16(std::vector<uint8_t>& out, uint32_t value)
-{
-    out.push_back(static_cast<uint8_t>(value));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void Put32(std::vector<uint8_t>& out, uint32_t value)
-{
-    Put16(out, value & 0xFFFF);
-    Put16(out, value >> 16);
-}
-
-}  // namespace
 
 bool WriteIcon(const std::wstring& path, const std::vector<int>& sides)
 {
-    std::vector<std::vector<uint8_t>> images;
+    std::vector<IcoImage> images;
     for (int side : sides) {
         if (side < 1 || side > 255) {
             return false;
         }
         const uint32_t n = static_cast<uint32_t>(side);
-        std::vector<uint8_t> bmp;
-        Put32(bmp, 40);
-        Put32(bmp, n);
-        Put32(bmp, n * 2);  // colour rows and mask rows
-        Put16(bmp, 1);
-        Put16(bmp, 32);
-        for (int i = 0; i < 6; ++i) {
-            Put32(bmp, 0);
-        }
+        const uint32_t colour = 0xFF000000u | (n * 0x010203u);  // opaque, a colour per size
+        IcoImage image{n, n, {}, {}};
+        image.bgra.reserve(static_cast<size_t>(n) * n * 4);
         for (uint32_t i = 0; i < n * n; ++i) {
-            Put32(bmp, 0xFF000000u | (n * 0x010203u));  // opaque, a colour per size
+            for (int shift = 0; shift < 32; shift += 8) {
+                image.bgra.push_back(static_cast<uint8_t>(colour >> shift));
+            }
         }
-        bmp.insert(bmp.end(), static_cast<size_t>((n + 31) / 32 * 4) * n, 0);  // AND mask: all shown
-        images.push_back(std::move(bmp));
+        images.push_back(std::move(image));
     }
-    std::vector<uint8_t> file;
-    Put16(file, 0);
-    Put16(file, 1);
-    Put16(file, static_cast<uint32_t>(images.size()));
-    uint32_t offset = 6 + 16 * static_cast<uint32_t>(images.size());
-    for (size_t i = 0; i < images.size(); ++i) {
-        file.push_back(static_cast<uint8_t>(sides[i]));
-        file.push_back(static_cast<uint8_t>(sides[i]));
-        file.push_back(0);
-        file.push_back(0);
-        Put16(file, 1);
-        Put16(file, 32);
-        Put32(file, static_cast<uint32_t>(images[i].size()));
-        Put32(file, offset);
-        offset += static_cast<uint32_t>(images[i].size());
-    }
-    for (const std::vector<uint8_t>& image : images) {
-        file.insert(file.end(), image.begin(), image.end());
-    }
-    return AnimTest::WriteFileBytes(path, file);
+    return WriteFileBytes(path, MakeIco(images));
 }
 
 std::optional<TitleFrame> FrameInTitle(const std::wstring& title)
