@@ -183,11 +183,20 @@ TEST_F(ChromePixelsTest, TheHoveredButtonGetsItsPlateAtScreenDpi)
     const int offset = std::max(0L, (stripClient.right - (gap + 14 * (width + gap))) / 2);
     const int nextLeft = offset + gap + (width + gap);  // the second default button
     const int band = Scaled(38);
+    // From the middle of the view onto the button, so that the strip sees the pointer arrive; while
+    // the plate is not there yet (a loaded machine), the pointer moves again by a pixel.
+    MovePointer(window, POINT{stripClient.right / 2, band * 4});
     MovePointer(window, POINT{nextLeft + width / 2, band / 2});
     // The plate's fill shows just inside its rounded corner, clear of the glyph.
     const POINT inside{nextLeft + Scaled(6), Scaled(3) + Scaled(4)};
-    const t::ClientPixels hovered =
-        t::WaitForPixels(window, [&](const t::ClientPixels& p) { return p.At(inside.x, inside.y) == 0xE0E0E0u; });
+    int nudge = 0;
+    const t::ClientPixels hovered = t::WaitForPixels(window, [&](const t::ClientPixels& p) {
+        if (p.At(inside.x, inside.y) == 0xE0E0E0u) {
+            return true;
+        }
+        MovePointer(window, POINT{nextLeft + width / 2 + (++nudge % 2), band / 2});
+        return false;
+    });
     EXPECT_EQ(hovered.At(inside.x, inside.y), 0xE0E0E0u);
     EXPECT_EQ(hovered.At(nextLeft - gap / 2 - 1, band / 2), 0xF2F2F2u);  // the gap before it stays
     Screenshot(window, L"chrome-hovered-button");
