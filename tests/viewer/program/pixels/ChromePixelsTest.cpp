@@ -230,3 +230,40 @@ TEST_F(ChromePixelsTest, AutoHideWaitsForThePointerInTheBandAtScreenDpi)
     MovePointer(window, POINT{client.right / 2, band + 40});
     EXPECT_TRUE(t::PollUntil([&] { return height() == 2; }, 5000));
 }
+
+TEST_F(ChromePixelsTest, WithoutACaptionTheMenuBarIsPaintedInTheThemesColours)
+{
+    // With a caption Windows itself asks for the bar's colours (messages Wine does not send); without
+    // one the bar's items are drawn by the program, which Wine shows.
+    t::WriteDwordValue(L"colorTheme", 2);
+    HWND window = Open();
+    ASSERT_NE(window, nullptr);
+    const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+    SetWindowLongPtrW(window, GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_CAPTION));
+    SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    viewer_.Send(window, WM_COMMAND, lorva::cmd::ThemeDark, 0);  // the theme applied to the new frame
+    RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    POINT clientTop{0, 0};
+    ClientToScreen(window, &clientTop);
+    RECT windowRect{};
+    GetWindowRect(window, &windowRect);
+    // The row of the bar's titles a few pixels above the client area: its items' background is the
+    // theme's secondary colour with light text on it. (Wine leaves the bar beyond the last title to
+    // the system's colour.)
+    const RECT row{windowRect.left + 4, clientTop.y - 8, windowRect.left + 204, clientTop.y - 7};
+    int background = 0, text = 0;
+    t::PollUntil(
+        [&] {
+            const std::vector<BYTE> pixels = t::CaptureScreenRect(row);
+            background = text = 0;
+            for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
+                background += RGB(pixels[i + 2], pixels[i + 1], pixels[i]) == RGB(0x2D, 0x2D, 0x2D);
+                text += pixels[i] > 0xA0 && pixels[i + 1] > 0xA0 && pixels[i + 2] > 0xA0;
+            }
+            return background > 100 && text > 0;
+        },
+        10000);
+    EXPECT_GT(background, 100);
+    EXPECT_GT(text, 0);
+    Screenshot(window, L"chrome-dark-menu-bar-without-caption");
+}
