@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "framework/glyphs/Glyphs.h"
-#include "framework/text/BuiltinStrings.h"
 #include "framework/theme/UiPalette.h"
+#include "support/Artifacts.h"
 
 namespace lorva {
 namespace {
@@ -212,25 +212,6 @@ bool PngEncoder(CLSID& clsid)
     return false;
 }
 
-std::wstring ArtifactsFolder()
-{
-    const char* build = std::getenv("LORVA_BUILD_DIR");
-    std::wstring folder = build != nullptr ? WideFromUtf8(build) : std::wstring(L".");
-    for (wchar_t& c : folder) {
-        if (c == L'/') {
-            c = L'\\';
-        }
-    }
-    if (!folder.empty() && folder[0] == L'\\') {
-        folder = L"Z:" + folder;
-    }
-    folder += L"\\tests";
-    CreateDirectoryW(folder.c_str(), nullptr);
-    folder += L"\\artifacts";
-    CreateDirectoryW(folder.c_str(), nullptr);
-    return folder + L"\\";
-}
-
 // Every glyph in a row per palette (dark above, light below), each cell twice the glyph's size,
 // with the accent-coloured glyph beneath the text-coloured one.
 TEST_F(GlyphsTest, PictureOfAllGlyphsInBothPalettes)
@@ -259,7 +240,7 @@ TEST_F(GlyphsTest, PictureOfAllGlyphsInBothPalettes)
         }
         EXPECT_EQ(g.GetLastStatus(), Gdiplus::Ok);
         g.Flush(Gdiplus::FlushIntentionSync);
-        std::wstring path = ArtifactsFolder() + L"glyphs-" + std::to_wstring(dpi) + L".png";
+        std::wstring path = lorva::test::ArtifactsFolder() + L"glyphs-" + std::to_wstring(dpi) + L".png";
         EXPECT_EQ(canvas.Bitmap().Save(path.c_str(), &png, nullptr), Gdiplus::Ok) << "dpi " << dpi;
         EXPECT_NE(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
     }
