@@ -29,7 +29,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "framework/platform/ScopedHandles.h"
+#include "framework/platform/GdiHolders.h"
+#include "framework/platform/KernelHandle.h"
 #include "framework/vesk/CriticalSection.h"
 #include "imaging/ThumbRender.h"
 

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/platform/ScopedHandles.h"
+#include "framework/platform/GdiHolders.h"
 
 namespace lorva {
 

@@ -17,6 +17,23 @@ HMODULE Shcore()
     return module;
 }
 
+HMODULE Dwmapi()
+{
+    static const HMODULE module = LoadSystemLibrary(L"dwmapi.dll", nullptr);
+    return module;
+}
+
+HMODULE Uxtheme()
+{
+    static const HMODULE module = LoadSystemLibrary(L"uxtheme.dll", nullptr);
+    return module;
+}
+
+const char* Ordinal(WORD ordinal)
+{
+    return reinterpret_cast<const char*>(static_cast<ULONG_PTR>(ordinal));
+}
+
 } // namespace
 
 HMODULE LoadSystemLibrary(const wchar_t* fileName, DWORD* error)
@@ -93,6 +110,42 @@ SetProcessDpiAwarenessFn SetProcessDpiAwareness()
 GetDpiForMonitorFn GetDpiForMonitor()
 {
     static const auto fn = FindFunction<GetDpiForMonitorFn>(Shcore(), "GetDpiForMonitor");
+    return fn;
+}
+
+GetMenuBarInfoFn GetMenuBarInfo()
+{
+    static const auto fn = FindFunction<GetMenuBarInfoFn>(ModuleOf(L"user32.dll"), "GetMenuBarInfo");
+    return fn;
+}
+
+DwmSetWindowAttributeFn DwmSetWindowAttribute()
+{
+    static const auto fn = FindFunction<DwmSetWindowAttributeFn>(Dwmapi(), "DwmSetWindowAttribute");
+    return fn;
+}
+
+OpenThemeDataForDpiFn OpenThemeDataForDpi()
+{
+    static const auto fn = FindFunction<OpenThemeDataForDpiFn>(Uxtheme(), "OpenThemeDataForDpi");
+    return fn;
+}
+
+AllowDarkModeForWindowFn AllowDarkModeForWindow()
+{
+    static const auto fn = FindFunction<AllowDarkModeForWindowFn>(Uxtheme(), Ordinal(133));
+    return fn;
+}
+
+SetPreferredAppModeFn SetPreferredAppMode()
+{
+    static const auto fn = FindFunction<SetPreferredAppModeFn>(Uxtheme(), Ordinal(135));
+    return fn;
+}
+
+FlushMenuThemesFn FlushMenuThemes()
+{
+    static const auto fn = FindFunction<FlushMenuThemesFn>(Uxtheme(), Ordinal(136));
     return fn;
 }
 

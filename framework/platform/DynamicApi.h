@@ -49,6 +49,31 @@ using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR monitor, int dpiType, UINT*
 SetProcessDpiAwarenessFn SetProcessDpiAwareness();
 GetDpiForMonitorFn GetDpiForMonitor();
 
+// ---- user32: menu-bar information ----
+using GetMenuBarInfoFn = BOOL(WINAPI*)(HWND window, LONG object, LONG item, MENUBARINFO* info);
+GetMenuBarInfoFn GetMenuBarInfo();
+
+// ---- dwmapi.dll ----
+using DwmSetWindowAttributeFn = HRESULT(WINAPI*)(HWND window, DWORD attribute, const void* value, DWORD size);
+DwmSetWindowAttributeFn DwmSetWindowAttribute();
+
+// ---- uxtheme.dll ----
+// OpenThemeDataForDpi (Windows 10 1703 and later).
+using OpenThemeDataForDpiFn = HANDLE(WINAPI*)(HWND window, const wchar_t* classList, UINT dpi);
+OpenThemeDataForDpiFn OpenThemeDataForDpi();
+
+// The dark-mode exports that uxtheme has only by ordinal, on Windows 10 1809 and later:
+// 133 lets one window take dark menus and controls; 135 sets the application-wide preference (a
+// bool on 1809, a mode 0..4 from 1903 on, 2 meaning "force dark"); 136 flushes the menu themes so
+// that the preference takes effect at once.
+using AllowDarkModeForWindowFn = BOOL(WINAPI*)(HWND window, BOOL allow);
+using SetPreferredAppModeFn = int(WINAPI*)(int mode);
+using FlushMenuThemesFn = void(WINAPI*)();
+
+AllowDarkModeForWindowFn AllowDarkModeForWindow();  // ordinal 133
+SetPreferredAppModeFn SetPreferredAppMode();        // ordinal 135
+FlushMenuThemesFn FlushMenuThemes();                // ordinal 136
+
 // ---- ntdll ----
 using RtlGetVersionFn = LONG(WINAPI*)(OSVERSIONINFOW* info);
 RtlGetVersionFn RtlGetVersion();

@@ -6,6 +6,7 @@
 #include "imaging/CurrentImage.h"
 #include "imaging/ImageLibrary.h"
 #include "support/IcoWriter.h"
+#include "support/WicEncoder.h"
 
 using lorva::ComPtr;
 
@@ -44,44 +45,11 @@ Picture Solid(uint32_t width, uint32_t height, uint8_t b, uint8_t g, uint8_t r, 
 
 std::vector<uint8_t> EncodeWic(const GUID& container, const std::vector<Picture>& pages)
 {
-    IWICImagingFactory* factory = lorva::SharedWicFactory();
-    if (!factory)
-        return {};
-    ComPtr<IStream> stream;
-    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, stream.Put())))
-        return {};
-    ComPtr<IWICBitmapEncoder> encoder;
-    if (FAILED(factory->CreateEncoder(container, nullptr, encoder.Put())) ||
-        FAILED(encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache)))
-        return {};
+    std::vector<lorva::test::BgraPage> bgra;
     for (const Picture& page : pages) {
-        ComPtr<IWICBitmap> bitmap;
-        if (FAILED(factory->CreateBitmapFromMemory(page.width, page.height, GUID_WICPixelFormat32bppBGRA, page.width * 4,
-                                                   static_cast<UINT>(page.bgra.size()),
-                                                   const_cast<BYTE*>(page.bgra.data()), bitmap.Put())))
-            return {};
-        ComPtr<IWICBitmapFrameEncode> frame;
-        ComPtr<IPropertyBag2> options;
-        if (FAILED(encoder->CreateNewFrame(frame.Put(), options.Put())) || FAILED(frame->Initialize(options.Get())) ||
-            FAILED(frame->SetSize(page.width, page.height)))
-            return {};
-        WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGRA;
-        frame->SetPixelFormat(&format);
-        if (FAILED(frame->WriteSource(bitmap.Get(), nullptr)) || FAILED(frame->Commit()))
-            return {};
+        bgra.push_back({page.width, page.height, page.bgra.data()});
     }
-    if (FAILED(encoder->Commit()))
-        return {};
-    STATSTG stat{};
-    if (FAILED(stream->Stat(&stat, STATFLAG_NONAME)))
-        return {};
-    std::vector<uint8_t> bytes(static_cast<size_t>(stat.cbSize.QuadPart));
-    LARGE_INTEGER zero{};
-    ULONG read = 0;
-    stream->Seek(zero, STREAM_SEEK_SET, nullptr);
-    if (FAILED(stream->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &read)) || read != bytes.size())
-        return {};
-    return bytes;
+    return lorva::test::EncodeWic(container, bgra);
 }
 
 std::vector<uint8_t> MakeGif(uint16_t width, uint16_t height, const std::vector<GifFrame>& frames)

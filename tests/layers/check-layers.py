@@ -2,8 +2,8 @@
 """The house rules that the compiler does not enforce, read from the tree's include lines and the
 build's compile commands.
 
-Layers: framework -> imaging -> viewer -> dialogs, screentools. A file never includes from a layer above
-its own; dialogs and screentools sit side by side at the top. codec/ and archive/ stand alone: they
+Layers: framework -> imaging -> viewer -> dialogs -> screentools. A file never includes from a layer above
+its own; the screen tools use the dialog kit, the dialogs know nothing of the screen tools. codec/ and archive/ stand alone: they
 include nothing of the program (archive/ only the header-only pieces of framework/vesk named below and
 in archive/CMakeLists.txt), and the program includes nothing of theirs: they share binary interfaces
 only. A concern folder of the viewer (viewer/<folder>/, all but the window's own viewer/window/) never
@@ -22,14 +22,17 @@ import os
 import re
 import sys
 
-# Program layers, lowest first. Folders of one rank may include each other.
-PROGRAM_RANKS = {"framework": 0, "imaging": 1, "viewer": 2, "dialogs": 3, "screentools": 3}
+# Program layers, lowest first.
+PROGRAM_RANKS = {"framework": 0, "imaging": 1, "viewer": 2, "dialogs": 3, "screentools": 4}
 STANDALONE = ("codec", "archive")
 SOURCE_SUFFIXES = (".cpp", ".c", ".h", ".hpp", ".inc", ".rc")
 
 # The allowed exceptions, all of them.
 # The program's entry wires the seam for calls up the layer order, so it may include any program layer.
 ENTRY_POINT = "viewer/Main.cpp"
+# The archive plug-in's binary interface: plain records and function types that the program's archive host
+# speaks; it includes nothing but the C++ standard headers.
+ARCHIVE_INTERFACE = "archive/ArchiveApi.h"
 # The header-only pieces of framework/vesk that the archive plug-in compiles as its own copies.
 ARCHIVE_FRAMEWORK_HEADERS = (
     "framework/vesk/CriticalSection.h",
@@ -102,6 +105,8 @@ def include_fault(rel, included):
                    "of framework/vesk named in the layer check and in archive/CMakeLists.txt"
         return "codec/ stands alone: it includes nothing outside codec/"
     if src not in PROGRAM_RANKS:
+        return None
+    if included == ARCHIVE_INTERFACE:
         return None
     if dst in STANDALONE:
         return "the program shares only binary interfaces with %s/; it includes none of its files" % dst

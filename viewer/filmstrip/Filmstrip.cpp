@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "framework/platform/ScopedHandles.h"
+#include "framework/platform/GdiHolders.h"
 #include "imaging/FolderFileList.h"
 #include "imaging/ThumbCache.h"
 

@@ -9,6 +9,8 @@
 
 namespace AnimTest {
 
+using Bytes = std::vector<uint8_t>;
+
 struct Info {
     uint32_t width, height, loopCount, frameCount;
 };

@@ -7,10 +7,16 @@
 #include <cstring>
 
 #include "codec/CodecLibrary.h"
-#include "codecanim/AnimFileWriters.h"
 #include "codec/anim/AnimLibrary.h"
+#include "support/PngWriter.h"
+#include "support/TempFolder.h"
 
 using namespace AnimTest;
+using lorva::test::ApngFrame;
+using lorva::test::Deflate;
+using lorva::test::MakeApng;
+using lorva::test::PngWriter;
+using lorva::test::WriteFileBytes;
 
 namespace {
 

@@ -6,15 +6,27 @@
 #include <cstring>
 
 #include "codec/CodecLibrary.h"
-#include "codecanim/AnimFileWriters.h"
 #include "codec/anim/AnimLibrary.h"
+#include "support/GifWriter.h"
+#include "support/TempFolder.h"
 
 using namespace AnimTest;
+using lorva::test::GifFrame;
+using lorva::test::MakeGif;
+using lorva::test::WriteFileBytes;
 
 namespace {
 
-// Palette: 0 black, 1 red, 2 green, 3 blue.
-const std::vector<uint8_t> kPalette = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
+// Palette: 0 black, 1 red, 2 green, 3 blue, and black up to 256 entries: the frames use indices past
+// the four colours (5 and 7) as their transparent index, and a full table makes the codes 9 bits wide,
+// which is what takes the large file past the file-mode refill buffer.
+std::vector<uint8_t> FullPalette()
+{
+    std::vector<uint8_t> palette = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
+    palette.resize(256 * 3, 0);
+    return palette;
+}
+const std::vector<uint8_t> kPalette = FullPalette();
 
 using Px = std::array<uint8_t, 4>;  // B, G, R, A
 const Px R = {0, 0, 255, 255}, G = {0, 255, 0, 255}, B = {255, 0, 0, 255}, T = {0, 0, 0, 0};
@@ -55,8 +67,7 @@ TEST_P(GifDisposal, GoldenSequence)
 {
     const Bytes gif = MakeGif(3, 1, kPalette,
                               {Fr(0, 3, {1, 1, 1}, 1), Fr(1, 1, {2}, GetParam().method),
-                               Fr(2, 1, {5}, 1, 5)},
-                              -1);
+                               Fr(2, 1, {5}, 1, 5)});
     Info info;
     const std::vector<Frame> frames = DecodeMemory(gif, &info);
     EXPECT_EQ(info.width, 3u);
@@ -75,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Methods, GifDisposal,
 TEST(GifAnim, TransparentIndexKeepsCanvasAndFramesAreClippedToIt)
 {
     // The second frame reaches past the canvas' right edge; its transparent pixel keeps the red.
-    const Bytes gif = MakeGif(3, 1, kPalette, {Fr(0, 3, {1, 1, 1}, 1), Fr(1, 4, {7, 3, 3, 3}, 1, 7)}, -1);
+    const Bytes gif = MakeGif(3, 1, kPalette, {Fr(0, 3, {1, 1, 1}, 1), Fr(1, 4, {7, 3, 3, 3}, 1, 7)});
     Info info;
     const std::vector<Frame> frames = DecodeMemory(gif, &info);
     ASSERT_EQ(frames.size(), 2u);
@@ -89,7 +100,7 @@ TEST(GifAnim, InterlacedRowsLandInPlace)
     f.height = 10;
     f.interlaced = true;
     for (int y = 0; y < 10; ++y) f.indices.push_back(uint8_t(y % 4));
-    const Bytes gif = MakeGif(1, 10, kPalette, {f}, -1);
+    const Bytes gif = MakeGif(1, 10, kPalette, {f});
     Info info;
     const std::vector<Frame> frames = DecodeMemory(gif, &info);
     ASSERT_EQ(frames.size(), 1u);
@@ -104,7 +115,7 @@ TEST(GifAnim, DelaysInMilliseconds)
     const Bytes gif = MakeGif(1, 1, kPalette,
                               {Fr(0, 1, {1}, 1, -1, 0), Fr(0, 1, {2}, 1, -1, 1), Fr(0, 1, {3}, 1, -1, 25),
                                Fr(0, 1, {1}, -1)},
-                              0);
+                              {.loops = 0});
     Info info;
     const std::vector<Frame> frames = DecodeMemory(gif, &info);
     ASSERT_EQ(frames.size(), 4u);
@@ -121,7 +132,7 @@ TEST(GifAnim, LoopCounts)
         uint32_t reported;
     } cases[] = {{-1, 0}, {0, 0}, {1, 2}, {3, 4}, {65535, 65536}};
     for (const Case& c : cases) {
-        const Bytes gif = MakeGif(1, 1, kPalette, {Fr(0, 1, {1}, 1), Fr(0, 1, {2}, 1)}, c.netscape);
+        const Bytes gif = MakeGif(1, 1, kPalette, {Fr(0, 1, {1}, 1), Fr(0, 1, {2}, 1)}, {.loops = c.netscape});
         Info info{};
         AnimHandle h{Api().openMemory(gif.data(), uint32_t(gif.size()), &info)};
         ASSERT_NE(h.h, nullptr);
@@ -131,7 +142,7 @@ TEST(GifAnim, LoopCounts)
 
 TEST(GifAnim, StillGifYieldsOneFrame)
 {
-    const Bytes gif = MakeGif(2, 1, kPalette, {Fr(0, 2, {1, 3}, -1)}, -1);
+    const Bytes gif = MakeGif(2, 1, kPalette, {Fr(0, 2, {1, 3}, -1)});
     Info info;
     const std::vector<Frame> frames = DecodeMemory(gif, &info);
     ASSERT_EQ(frames.size(), 1u);
@@ -146,7 +157,7 @@ TEST(GifAnim, CanvasSizeLimits)
     } cases[] = {{16384, 1, true}, {16385, 1, false}, {1, 16385, false}, {8192, 8192, true},
                  {8193, 8193, false}, {0, 1, false}};
     for (const Case& c : cases) {
-        const Bytes gif = MakeGif(c.w, c.h, kPalette, {Fr(0, 1, {1}, 1)}, -1);
+        const Bytes gif = MakeGif(c.w, c.h, kPalette, {Fr(0, 1, {1}, 1)});
         Info info{};
         AnimHandle h{Api().openMemory(gif.data(), uint32_t(gif.size()), &info)};
         EXPECT_EQ(h.h != nullptr, c.opens) << c.w << " x " << c.h;
@@ -155,7 +166,7 @@ TEST(GifAnim, CanvasSizeLimits)
 
 TEST(GifAnim, CanvasOneByteShortIsRefusedAndUntouched)
 {
-    const Bytes gif = MakeGif(2, 2, kPalette, {Fr(0, 1, {1}, 1), Fr(0, 1, {2}, 1)}, -1);
+    const Bytes gif = MakeGif(2, 2, kPalette, {Fr(0, 1, {1}, 1), Fr(0, 1, {2}, 1)});
     Info info{};
     AnimHandle h{Api().openMemory(gif.data(), uint32_t(gif.size()), &info)};
     ASSERT_NE(h.h, nullptr);
@@ -171,7 +182,7 @@ TEST(GifAnim, CanvasOneByteShortIsRefusedAndUntouched)
 
 TEST(GifAnim, ResetGivesTheFirstFrameOnAClearedCanvas)
 {
-    const Bytes gif = MakeGif(2, 1, kPalette, {Fr(0, 1, {1}, 1, -1, 3), Fr(1, 1, {2}, 1, -1, 4)}, 2);
+    const Bytes gif = MakeGif(2, 1, kPalette, {Fr(0, 1, {1}, 1, -1, 3), Fr(1, 1, {2}, 1, -1, 4)}, {.loops = 2});
     Info info{};
     AnimHandle h{Api().openMemory(gif.data(), uint32_t(gif.size()), &info)};
     ASSERT_NE(h.h, nullptr);
@@ -199,7 +210,7 @@ TEST(GifAnim, FileModeEqualsMemoryModeBeyondTheRefillBuffer)
         if (i % 3 == 1) f.transparent = 0;
         frames.push_back(f);
     }
-    const Bytes gif = MakeGif(256, 256, kPalette, frames, 5);
+    const Bytes gif = MakeGif(256, 256, kPalette, frames, {.loops = 5});
     ASSERT_GT(gif.size(), 0x80000u);
     const std::wstring path = CodecTest::ScratchPath(L"large.gif");
     ASSERT_TRUE(WriteFileBytes(path, gif));
@@ -230,7 +241,7 @@ TEST(GifAnim, FileModeEqualsMemoryModeBeyondTheRefillBuffer)
 TEST(GifAnim, DamagedFilesFailCleanly)
 {
     const Bytes gif = MakeGif(4, 4, kPalette,
-                              {Fr(0, 3, {1, 2, 3}, 1), Fr(0, 3, {3, 2, 1}, 1), Fr(0, 3, {1, 1, 1}, 1)}, 0);
+                              {Fr(0, 3, {1, 2, 3}, 1), Fr(0, 3, {3, 2, 1}, 1), Fr(0, 3, {1, 1, 1}, 1)}, {.loops = 0});
     // Every truncation opens and decodes what is there, or is refused; nothing more.
     for (size_t cut = 0; cut < gif.size(); ++cut) {
         Info info{};

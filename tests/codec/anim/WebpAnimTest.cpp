@@ -6,10 +6,11 @@
 #include <webp/mux.h>
 
 #include "codec/CodecLibrary.h"
-#include "codecanim/AnimFileWriters.h"
 #include "codec/anim/AnimLibrary.h"
+#include "support/TempFolder.h"
 
 using namespace AnimTest;
+using lorva::test::WriteFileBytes;
 
 namespace {
 

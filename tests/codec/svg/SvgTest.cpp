@@ -6,14 +6,14 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "codec/CodecLibrary.h"
-#include "codecanim/AnimFileWriters.h"
 #include "codec/svg/SvgLibrary.h"
+#include "support/TempFolder.h"
 
 using namespace SvgTest;
-using AnimTest::Bytes;
-using AnimTest::WriteFileBytes;
+using lorva::test::WriteFileBytes;
 using CodecTest::Factory;
 
 namespace {
@@ -241,7 +241,7 @@ TEST(Svg, LoadFile)
 {
     const std::wstring path = CodecTest::ScratchPath(L"doc.svg");
     const std::string text = Svg("width=\"11\" height=\"12\"");
-    ASSERT_TRUE(WriteFileBytes(path, Bytes(text.begin(), text.end())));
+    ASSERT_TRUE(WriteFileBytes(path, std::vector<uint8_t>(text.begin(), text.end())));
     SvgSizeRecord size{99.0f, 99.0f};
     void* h = Api().file(path.c_str(), &size);
     ASSERT_NE(h, nullptr);

@@ -6,7 +6,6 @@
 
 #include <gdiplus.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -240,7 +239,7 @@ TEST_F(GlyphsTest, PictureOfAllGlyphsInBothPalettes)
         }
         EXPECT_EQ(g.GetLastStatus(), Gdiplus::Ok);
         g.Flush(Gdiplus::FlushIntentionSync);
-        std::wstring path = lorva::test::ArtifactsFolder() + L"glyphs-" + std::to_wstring(dpi) + L".png";
+        std::wstring path = test::ArtifactsFolder() + L"glyphs-" + std::to_wstring(dpi) + L".png";
         EXPECT_EQ(canvas.Bitmap().Save(path.c_str(), &png, nullptr), Gdiplus::Ok) << "dpi " << dpi;
         EXPECT_NE(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
     }

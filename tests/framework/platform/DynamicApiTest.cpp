@@ -40,6 +40,9 @@ TEST(DynamicApi, LookupsGiveNullForWhatIsMissing)
     EXPECT_NE(DynamicApi::GetDpiForWindow(), nullptr);
     EXPECT_NE(DynamicApi::GetDpiForMonitor(), nullptr);
     EXPECT_NE(DynamicApi::RtlGetVersion(), nullptr);
+    EXPECT_NE(DynamicApi::GetMenuBarInfo(), nullptr);
+    EXPECT_NE(DynamicApi::DwmSetWindowAttribute(), nullptr);
+    EXPECT_NE(DynamicApi::OpenThemeDataForDpi(), nullptr);
     // Cached: the same pointer each time.
     EXPECT_EQ(DynamicApi::SystemParametersInfoForDpi(), DynamicApi::SystemParametersInfoForDpi());
 }

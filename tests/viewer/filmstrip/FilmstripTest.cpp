@@ -8,16 +8,16 @@
 #include <mutex>
 #include <vector>
 
-#include "framework/platform/ScopedHandles.h"
+#include "framework/platform/GdiHolders.h"
 #include "imaging/FolderFileList.h"
 #include "imaging/ThumbCache.h"
 #include "viewer/render/GdiRenderer.h"
-#include "viewer/support/DibCanvas.h"
+#include "viewer/support/ReadbackCanvas.h"
 
 namespace lorva {
 namespace {
 
-using test::DibCanvas;
+using test::ReadbackCanvas;
 using test::RgbOf;
 
 constexpr COLORREF kBand = 0x303030;
@@ -91,7 +91,7 @@ TEST_F(FilmstripTest, CellsPlaceholdersFrameAndRequest)
     Seed(0, 40, 40, 0x0000FF);   // blue, square
     Seed(1, 80, 40, 0x00FF00);   // green, wide: 80 × 40 inside its square
     Seed(2, 20, 40, 0xFF0000);   // red, tall
-    DibCanvas canvas(1100, 736, 0x000000);
+    ReadbackCanvas canvas(1100, 736, 0x000000);
     strip_.Paint(canvas.Dc(), Paint(client));
 
     const std::vector<FilmstripCell>& cells = strip_.Cells();
@@ -138,7 +138,7 @@ TEST_F(FilmstripTest, CurrentPlaceholderIsFramedAndLongListsStartAtTheLeft)
 {
     const RECT client{0, 0, 500, 400};
     list_.current = 9;
-    DibCanvas canvas(500, 400, 0x000000);
+    ReadbackCanvas canvas(500, 400, 0x000000);
     strip_.Paint(canvas.Dc(), Paint(client));
     const std::vector<FilmstripCell>& cells = strip_.Cells();
     ASSERT_EQ(cells.size(), 5u);

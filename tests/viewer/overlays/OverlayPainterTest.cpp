@@ -12,14 +12,14 @@
 #include "framework/dpi/UiFonts.h"
 #include "framework/theme/AccentPalette.h"
 #include "imaging/CurrentImage.h"
-#include "viewer/support/DibCanvas.h"
+#include "viewer/support/ReadbackCanvas.h"
 
 namespace lorva {
 namespace {
 
 using test::Blend;
 using test::ChannelDistance;
-using test::DibCanvas;
+using test::ReadbackCanvas;
 using test::RgbOf;
 
 constexpr COLORREF kBack = 0x101010;
@@ -66,7 +66,7 @@ protected:
 struct TextBand {
     int top = 0, bottom = 0, left = 0, right = 0;
 };
-std::vector<TextBand> InkBands(const DibCanvas& canvas, uint32_t colour, int tolerance)
+std::vector<TextBand> InkBands(const ReadbackCanvas& canvas, uint32_t colour, int tolerance)
 {
     std::vector<TextBand> bands;
     bool inBand = false;
@@ -101,7 +101,7 @@ TEST_F(OverlayPainterTest, EmptyWindowTextLinesAreCentredInTheirColour)
 {
     const RECT view{0, 0, 800, 400};
     {
-        DibCanvas canvas(800, 400, kBack);
+        ReadbackCanvas canvas(800, 400, kBack);
         PaintEmptyWindowText(canvas.Dc(), view,
                              L"broken.png\nThis file appears to be damaged or not supported\nPress Left / Right",
                              kLoadErrorColour, Style(true));
@@ -115,7 +115,7 @@ TEST_F(OverlayPainterTest, EmptyWindowTextLinesAreCentredInTheirColour)
         EXPECT_TRUE(InkBands(canvas, RgbOf(kHintColour), 24).empty());
     }
     {
-        DibCanvas canvas(800, 400, kBack);
+        ReadbackCanvas canvas(800, 400, kBack);
         PaintEmptyWindowText(canvas.Dc(), view, L"Open an image (Ctrl+O) or drag & drop a file", kHintColour,
                              Style(false));
         const std::vector<TextBand> bands = InkBands(canvas, RgbOf(kHintColour), 24);
@@ -133,7 +133,7 @@ TEST_F(OverlayPainterTest, NavigationArrowPlateChevronHotAndCircle)
     } cases[] = {{true, false, 0x202020, 0x91}, {true, true, 0x202020, 0xD7}, {false, false, 0xFAFAFA, 0x91},
                  {false, true, 0xFAFAFA, 0xD7}};
     for (const Case& c : cases) {
-        DibCanvas canvas(100, 200, kBack);
+        ReadbackCanvas canvas(100, 200, kBack);
         PaintNavButton(canvas.Dc(), rect, true, c.hot, false, Style(c.dark));
         const uint32_t plate = Blend(c.plate, c.alpha, RgbOf(kBack));
         EXPECT_LE(ChannelDistance(canvas.Pixel(26, 122), plate), kTolerance) << c.dark << c.hot;
@@ -145,7 +145,7 @@ TEST_F(OverlayPainterTest, NavigationArrowPlateChevronHotAndCircle)
         EXPECT_LE(ChannelDistance(canvas.Pixel(48, 122), plate), kTolerance);
     }
     // Pointing right, and a circle plate (pageButtonStyle 1): the square's corner stays empty.
-    DibCanvas canvas(100, 200, kBack);
+    ReadbackCanvas canvas(100, 200, kBack);
     PaintNavButton(canvas.Dc(), rect, false, false, true, Style(true));
     EXPECT_EQ(canvas.Pixel(24, 104), RgbOf(kBack));
     EXPECT_LE(ChannelDistance(canvas.Pixel(26, 122), Blend(0x202020, 0x91, RgbOf(kBack))), kTolerance);
@@ -166,7 +166,7 @@ TEST_F(OverlayPainterTest, AnimationBarPlateButtonsAndHover)
     const int midY = (l.bar.top + l.bar.bottom) / 2;
     const int playX = (l.play.left + l.play.right) / 2;
 
-    DibCanvas paused(600, 400, kBack);
+    ReadbackCanvas paused(600, 400, kBack);
     PaintAnimationBar(paused.Dc(), scene, style);
     EXPECT_LE(ChannelDistance(paused.Pixel(l.counter.left + 1, l.bar.top + 3), plate), kTolerance);
     EXPECT_EQ(paused.Pixel(l.bar.left - 2, midY), RgbOf(kBack));
@@ -176,7 +176,7 @@ TEST_F(OverlayPainterTest, AnimationBarPlateButtonsAndHover)
 
     scene.playing = true;
     scene.hovered = 2;
-    DibCanvas playing(600, 400, kBack);
+    ReadbackCanvas playing(600, 400, kBack);
     PaintAnimationBar(playing.Dc(), scene, style);
     // Playing: two bars with a gap at the centre.
     EXPECT_LE(ChannelDistance(playing.Pixel(playX, midY), plate), kTolerance);
@@ -188,7 +188,7 @@ TEST_F(OverlayPainterTest, AnimationBarPlateButtonsAndHover)
     const int tipX = static_cast<int>((l.previous.left + l.previous.right) / 2.0f - 0.6f * 0.19f * 28 + 0.5f);
     scene.canStepBack = false;
     scene.hovered = -1;
-    DibCanvas dimmed(600, 400, kBack);
+    ReadbackCanvas dimmed(600, 400, kBack);
     PaintAnimationBar(dimmed.Dc(), scene, style);
     const int enabledInk = ChannelDistance(paused.Pixel(tipX, midY), plate);
     const int dimmedInk = ChannelDistance(dimmed.Pixel(tipX, midY), plate);
@@ -205,7 +205,7 @@ TEST_F(OverlayPainterTest, ToastPillInBothSchemesAndAboveTheBar)
         const OverlayStyle style = Style(dark);
         const SIZE size = TextSize(style.font, text);
         const RECT box = ToastBox(view, size, false, 0, style.metrics);
-        DibCanvas canvas(600, 400, kBack);
+        ReadbackCanvas canvas(600, 400, kBack);
         PaintToast(canvas.Dc(), text, view, false, 0, style);
         const uint32_t plate = Blend(RgbOf(style.palette.surface), dark ? 0xE8 : 0xF2, RgbOf(kBack));
         const int midY = (box.top + box.bottom) / 2;
@@ -219,7 +219,7 @@ TEST_F(OverlayPainterTest, ToastPillInBothSchemesAndAboveTheBar)
     // Over an animation the toast sits above the control bar.
     const OverlayStyle style = Style(true);
     const AnimBarLayout bar = AnimControlLayout(view, false, true, style.metrics);
-    DibCanvas canvas(600, 400, kBack);
+    ReadbackCanvas canvas(600, 400, kBack);
     PaintToast(canvas.Dc(), text, view, true, bar.bar.top, style);
     const RECT box = ToastBox(view, TextSize(style.font, text), true, bar.bar.top, style.metrics);
     EXPECT_LT(box.bottom, bar.bar.top);
@@ -240,7 +240,7 @@ TEST_F(OverlayPainterTest, CropOverlayDimsThirdsHandlesLabelAndToolbar)
     scene.aspect = 0;
     const wchar_t* labels[6] = {L"Free", L"1:1", L"4:3", L"16:9", L"OK", L"Cancel"};
     std::copy(labels, labels + 6, scene.labels);
-    DibCanvas canvas(800, 600, grey);
+    ReadbackCanvas canvas(800, 600, grey);
     PaintCropOverlay(canvas.Dc(), scene, style);
     const uint32_t dimmed = Blend(0x000000, 0x96, RgbOf(grey));
     EXPECT_LE(ChannelDistance(canvas.Pixel(100, 100), dimmed), kTolerance);   // above and left
@@ -271,7 +271,7 @@ TEST_F(OverlayPainterTest, CropOverlayDimsThirdsHandlesLabelAndToolbar)
     // A frame of 20 × 20 pixels has no thirds; one touching the view's top has its label inside.
     scene.crop = RECT{200, 0, 220, 20};
     scene.cropWidth = scene.cropHeight = 20;
-    DibCanvas small(800, 600, grey);
+    ReadbackCanvas small(800, 600, grey);
     PaintCropOverlay(small.Dc(), scene, style);
     EXPECT_EQ(small.Pixel(215, 6), RgbOf(grey));  // where the thirds would cross, clear of handles and label
     EXPECT_EQ(small.Pixel(206, 5), RgbOf(grey));

@@ -1,5 +1,5 @@
-// A 32-bit top-down bitmap with a memory DC to draw into, read back pixel by pixel and saved as PNG:
-// the surface on which the overlay and filmstrip tests paint without a window.
+// A bitmap to paint into without a window, read back pixel by pixel and saved as PNG: the surface of
+// the overlay and filmstrip tests (the framework's DibCanvas with the tests' reading on top).
 #pragma once
 
 #include <windows.h>
@@ -7,18 +7,17 @@
 #include <cstdint>
 #include <string>
 
+#include "framework/platform/GdiHolders.h"
+
 namespace lorva::test {
 
-class DibCanvas {
+class ReadbackCanvas {
 public:
-    DibCanvas(int width, int height, COLORREF fill);
-    ~DibCanvas();
-    DibCanvas(const DibCanvas&) = delete;
-    DibCanvas& operator=(const DibCanvas&) = delete;
+    ReadbackCanvas(int width, int height, COLORREF fill);
 
-    HDC Dc() const { return dc_; }
-    int Width() const { return width_; }
-    int Height() const { return height_; }
+    HDC Dc() const { return canvas_.Dc(); }
+    int Width() const { return canvas_.Width(); }
+    int Height() const { return canvas_.Height(); }
     // Pixel (x, y) as 0x00RRGGBB (after GdiFlush); 0xFF000000 outside the bitmap.
     uint32_t Pixel(int x, int y) const;
     void Fill(const RECT& rect, COLORREF colour);
@@ -26,12 +25,7 @@ public:
     bool SavePng(const std::wstring& path) const;
 
 private:
-    int width_;
-    int height_;
-    HDC dc_ = nullptr;
-    HBITMAP bitmap_ = nullptr;
-    HGDIOBJ old_ = nullptr;
-    uint32_t* bits_ = nullptr;
+    DibCanvas canvas_;
 };
 
 // 0x00RRGGBB of a COLORREF.
