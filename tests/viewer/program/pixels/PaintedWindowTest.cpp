@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "viewer/support/PictureFiles.h"
+#include "viewer/support/WindowPixels.h"
 #include "support/LorvaProcess.h"
 #include "support/TempFolder.h"
 #include "support/TestRegistry.h"
@@ -15,68 +16,10 @@
 #include "viewer/input/ZoomPan.h"
 
 namespace t = lorva::test;
+using lorva::test::ClientPixels;
+using lorva::test::WaitForPixels;
 
 namespace {
-
-// The client area of a window as 0x00RRGGBB pixels.
-class ClientPixels {
-public:
-    explicit ClientPixels(HWND window)
-    {
-        RECT client{};
-        GetClientRect(window, &client);
-        width_ = client.right;
-        height_ = client.bottom;
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = width_;
-        info.bmiHeader.biHeight = -height_;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        HDC screen = GetDC(window);
-        HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        HDC memory = CreateCompatibleDC(screen);
-        HGDIOBJ old = SelectObject(memory, bitmap);
-        BitBlt(memory, 0, 0, width_, height_, screen, 0, 0, SRCCOPY);
-        GdiFlush();
-        if (bits != nullptr) {
-            const auto* p = static_cast<const std::uint32_t*>(bits);
-            pixels_.assign(p, p + static_cast<size_t>(width_) * height_);
-        }
-        SelectObject(memory, old);
-        DeleteDC(memory);
-        DeleteObject(bitmap);
-        ReleaseDC(window, screen);
-    }
-    std::uint32_t At(int x, int y) const
-    {
-        if (x < 0 || y < 0 || x >= width_ || y >= height_ || pixels_.empty()) {
-            return 0xFF000000u;  // outside: never equal to a real pixel
-        }
-        return pixels_[static_cast<size_t>(y) * width_ + x] & 0x00FFFFFFu;
-    }
-
-private:
-    int width_ = 0, height_ = 0;
-    std::vector<std::uint32_t> pixels_;
-};
-
-// Copies the client area until `painted` holds for it or the time runs out, and returns the last copy.
-// The viewer paints on its own thread after the title changes, and a loaded machine may take seconds.
-template <typename Painted>
-ClientPixels WaitForPixels(HWND window, Painted painted)
-{
-    const ULONGLONG deadline = GetTickCount64() + 20000;
-    for (;;) {
-        ClientPixels pixels(window);
-        if (painted(pixels) || GetTickCount64() > deadline) {
-            return pixels;
-        }
-        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE);
-        Sleep(100);
-    }
-}
 
 // True when the pixels at both ends of the row differ from the window's background at its corner.
 bool ShowsRowEnds(const ClientPixels& pixels, int left, int right, int y)
