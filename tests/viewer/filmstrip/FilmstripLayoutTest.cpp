@@ -7,21 +7,14 @@
 
 #include <algorithm>
 
+#include "viewer/support/PixelColours.h"
+
 namespace lorva {
 namespace {
 
-UiMetrics AtDpi(UINT dpi)
-{
-    UiMetrics metrics;
-    metrics.dpi = dpi;
-    metrics.basePointSize = 0;
-    metrics.fontPercent = 100;
-    return metrics;
-}
-
 TEST(FilmstripLayout, SizesPerThumbSizeScaledByDpi)
 {
-    const UiMetrics at96 = AtDpi(96), at144 = AtDpi(144);
+    const UiMetrics at96 = test::MetricsAtDpi(96), at144 = test::MetricsAtDpi(144);
     struct Row {
         int thumbSize;
         ThumbMetrics unscaled, scaled96, scaled144;

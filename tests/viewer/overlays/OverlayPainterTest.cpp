@@ -18,6 +18,7 @@ namespace lorva {
 namespace {
 
 using test::Blend;
+using test::FindInkBands;
 using test::ChannelDistance;
 using test::ReadbackCanvas;
 using test::RgbOf;
@@ -61,41 +62,6 @@ protected:
     UiFontCache fonts_;
 };
 
-// Rows (as [first, last] bands) where some pixel is within `tolerance` of `colour`, and the leftmost
-// and rightmost such pixel of each band.
-struct TextBand {
-    int top = 0, bottom = 0, left = 0, right = 0;
-};
-std::vector<TextBand> InkBands(const ReadbackCanvas& canvas, uint32_t colour, int tolerance)
-{
-    std::vector<TextBand> bands;
-    bool inBand = false;
-    for (int y = 0; y < canvas.Height(); ++y) {
-        int left = -1, right = -1;
-        for (int x = 0; x < canvas.Width(); ++x) {
-            if (ChannelDistance(canvas.Pixel(x, y), colour) <= tolerance) {
-                if (left < 0) {
-                    left = x;
-                }
-                right = x;
-            }
-        }
-        if (left >= 0) {
-            if (!inBand) {
-                bands.push_back(TextBand{y, y, left, right});
-                inBand = true;
-            }
-            TextBand& band = bands.back();
-            band.bottom = y;
-            band.left = std::min(band.left, left);
-            band.right = std::max(band.right, right);
-        } else {
-            inBand = false;
-        }
-    }
-    return bands;
-}
-
 // A failed load shows three centred lines in light red; without an error the hint in grey.
 TEST_F(OverlayPainterTest, EmptyWindowTextLinesAreCentredInTheirColour)
 {
@@ -105,20 +71,20 @@ TEST_F(OverlayPainterTest, EmptyWindowTextLinesAreCentredInTheirColour)
         PaintEmptyWindowText(canvas.Dc(), view,
                              L"broken.png\nThis file appears to be damaged or not supported\nPress Left / Right",
                              kLoadErrorColour, Style(true));
-        const std::vector<TextBand> bands = InkBands(canvas, RgbOf(kLoadErrorColour), 24);
+        const std::vector<test::InkBand> bands = FindInkBands(canvas, RgbOf(kLoadErrorColour), 24);
         ASSERT_EQ(bands.size(), 3u);
-        for (const TextBand& band : bands) {
+        for (const test::InkBand& band : bands) {
             EXPECT_NEAR((band.left + band.right) / 2.0, 400.0, 4.0);
         }
         EXPECT_NEAR((bands.front().top + bands.back().bottom) / 2.0, 200.0, 6.0);
         EXPECT_LT(bands[0].right - bands[0].left, bands[1].right - bands[1].left);
-        EXPECT_TRUE(InkBands(canvas, RgbOf(kHintColour), 24).empty());
+        EXPECT_TRUE(FindInkBands(canvas, RgbOf(kHintColour), 24).empty());
     }
     {
         ReadbackCanvas canvas(800, 400, kBack);
         PaintEmptyWindowText(canvas.Dc(), view, L"Open an image (Ctrl+O) or drag & drop a file", kHintColour,
                              Style(false));
-        const std::vector<TextBand> bands = InkBands(canvas, RgbOf(kHintColour), 24);
+        const std::vector<test::InkBand> bands = FindInkBands(canvas, RgbOf(kHintColour), 24);
         ASSERT_EQ(bands.size(), 1u);
         EXPECT_NEAR((bands[0].left + bands[0].right) / 2.0, 400.0, 4.0);
     }
@@ -214,7 +180,7 @@ TEST_F(OverlayPainterTest, ToastPillInBothSchemesAndAboveTheBar)
         EXPECT_LE(ChannelDistance(canvas.Pixel(box.left + 6, midY), plate), kTolerance);
         EXPECT_EQ(canvas.Pixel(box.left - 2, midY), RgbOf(kBack));
         EXPECT_EQ(canvas.Pixel(box.right + 1, midY), RgbOf(kBack));
-        EXPECT_FALSE(InkBands(canvas, RgbOf(style.palette.text), 40).empty());
+        EXPECT_FALSE(FindInkBands(canvas, RgbOf(style.palette.text), 40).empty());
     }
     // Over an animation the toast sits above the control bar.
     const OverlayStyle style = Style(true);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "framework/platform/GdiHolders.h"
+#include "viewer/support/PixelColours.h"
 
 namespace lorva::test {
 
@@ -20,6 +21,7 @@ public:
     int Height() const { return canvas_.Height(); }
     // Pixel (x, y) as 0x00RRGGBB (after GdiFlush); 0xFF000000 outside the bitmap.
     uint32_t Pixel(int x, int y) const;
+    uint32_t At(int x, int y) const { return Pixel(x, y); }
     void Fill(const RECT& rect, COLORREF colour);
     // Writes the bitmap as an opaque PNG; false when it could not be written.
     bool SavePng(const std::wstring& path) const;
@@ -27,12 +29,5 @@ public:
 private:
     DibCanvas canvas_;
 };
-
-// 0x00RRGGBB of a COLORREF.
-uint32_t RgbOf(COLORREF colour);
-// Colour `over` at `alpha` (0..255) composited over `under` (both 0x00RRGGBB), each channel rounded.
-uint32_t Blend(uint32_t over, uint32_t alpha, uint32_t under);
-// The largest difference of one channel between two 0x00RRGGBB colours.
-int ChannelDistance(uint32_t a, uint32_t b);
 
 }  // namespace lorva::test

@@ -21,6 +21,7 @@
 #include "viewer/overlays/OverlayPainter.h"
 #include "viewer/render/GdiRenderer.h"
 #include "viewer/support/PictureFiles.h"
+#include "viewer/support/PixelColours.h"
 #include "viewer/support/PlaybackFiles.h"
 #include "viewer/support/WindowPixels.h"
 
@@ -33,77 +34,9 @@ constexpr std::uint32_t kWindowBack = 0x202020;  // the theme's background until
 constexpr std::uint32_t kBandBack = 0x303030;
 constexpr int kTolerance = 4;
 
-lorva::UiMetrics At96()
-{
-    lorva::UiMetrics metrics;
-    metrics.dpi = 96;
-    metrics.basePointSize = 0;
-    metrics.fontPercent = 100;
-    return metrics;
-}
-
-std::uint32_t Rgb(COLORREF c)
-{
-    return (static_cast<std::uint32_t>(GetRValue(c)) << 16) | (static_cast<std::uint32_t>(GetGValue(c)) << 8) |
-           GetBValue(c);
-}
-
-std::uint32_t Blend(std::uint32_t over, std::uint32_t alpha, std::uint32_t under)
-{
-    std::uint32_t result = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const std::uint32_t a = (over >> shift) & 0xFF, b = (under >> shift) & 0xFF;
-        result |= ((a * alpha + b * (255 - alpha) + 127) / 255) << shift;
-    }
-    return result;
-}
-
-int Distance(std::uint32_t a, std::uint32_t b)
-{
-    int most = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const int d = std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
-        most = d > most ? d : most;
-    }
-    return most;
-}
-
 bool Near(std::uint32_t a, std::uint32_t b)
 {
-    return Distance(a, b) <= kTolerance;
-}
-
-// Rows holding a pixel within `tolerance` of `colour`, as bands of consecutive rows.
-struct Band {
-    int top = 0, bottom = 0, left = 0, right = 0;
-};
-std::vector<Band> InkBands(const ClientPixels& pixels, std::uint32_t colour, int tolerance)
-{
-    std::vector<Band> bands;
-    bool in = false;
-    for (int y = 0; y < pixels.Height(); ++y) {
-        int left = -1, right = -1;
-        for (int x = 0; x < pixels.Width(); ++x) {
-            if (Distance(pixels.At(x, y), colour) <= tolerance) {
-                if (left < 0) {
-                    left = x;
-                }
-                right = x;
-            }
-        }
-        if (left < 0) {
-            in = false;
-            continue;
-        }
-        if (!in) {
-            bands.push_back(Band{y, y, left, right});
-            in = true;
-        }
-        bands.back().bottom = y;
-        bands.back().left = std::min(bands.back().left, left);
-        bands.back().right = std::max(bands.back().right, right);
-    }
-    return bands;
+    return t::ChannelDistance(a, b) <= kTolerance;
 }
 
 POINT Centre(const RECT& r)
@@ -153,14 +86,14 @@ TEST_P(OverlayPixelsTest, EmptyWindowShowsTheHintInGrey)
 {
     HWND window = Start(L"");
     ASSERT_NE(window, nullptr);
-    const std::uint32_t hint = Rgb(lorva::kHintColour);
+    const std::uint32_t hint = t::RgbOf(lorva::kHintColour);
     const ClientPixels pixels =
-        t::WaitForPixels(window, [&](const ClientPixels& p) { return !InkBands(p, hint, 24).empty(); });
-    const std::vector<Band> bands = InkBands(pixels, hint, 24);
+        t::WaitForPixels(window, [&](const ClientPixels& p) { return !t::FindInkBands(p, hint, 24).empty(); });
+    const std::vector<t::InkBand> bands = t::FindInkBands(pixels, hint, 24);
     ASSERT_EQ(bands.size(), 1u);
     EXPECT_NEAR((bands[0].left + bands[0].right) / 2.0, client_.right / 2.0, 4.0);
     EXPECT_NEAR((bands[0].top + bands[0].bottom) / 2.0, client_.bottom / 2.0, 6.0);
-    EXPECT_TRUE(InkBands(pixels, Rgb(lorva::kLoadErrorColour), 24).empty());
+    EXPECT_TRUE(t::FindInkBands(pixels, t::RgbOf(lorva::kLoadErrorColour), 24).empty());
 }
 
 TEST_P(OverlayPixelsTest, FailedLoadShowsThreeCentredLinesInLightRed)
@@ -170,15 +103,15 @@ TEST_P(OverlayPixelsTest, FailedLoadShowsThreeCentredLinesInLightRed)
     ASSERT_TRUE(t::WriteFileBytes(path, std::vector<uint8_t>(junk.begin(), junk.end())));
     HWND window = Start(L"\"" + path + L"\"");
     ASSERT_NE(window, nullptr);
-    const std::uint32_t red = Rgb(lorva::kLoadErrorColour);
+    const std::uint32_t red = t::RgbOf(lorva::kLoadErrorColour);
     const ClientPixels pixels =
-        t::WaitForPixels(window, [&](const ClientPixels& p) { return InkBands(p, red, 24).size() == 3; });
-    const std::vector<Band> bands = InkBands(pixels, red, 24);
+        t::WaitForPixels(window, [&](const ClientPixels& p) { return t::FindInkBands(p, red, 24).size() == 3; });
+    const std::vector<t::InkBand> bands = t::FindInkBands(pixels, red, 24);
     ASSERT_EQ(bands.size(), 3u);
-    for (const Band& band : bands) {
+    for (const t::InkBand& band : bands) {
         EXPECT_NEAR((band.left + band.right) / 2.0, client_.right / 2.0, 4.0);
     }
-    EXPECT_TRUE(InkBands(pixels, Rgb(lorva::kHintColour), 24).empty());
+    EXPECT_TRUE(t::FindInkBands(pixels, t::RgbOf(lorva::kHintColour), 24).empty());
     EXPECT_EQ(t::WindowTitle(window), L"Lorva");
 }
 
@@ -195,13 +128,13 @@ TEST_P(OverlayPixelsTest, FilmstripCellsFrameClickAndWheel)
     }
     HWND window = Open(folder_.PathOf(L"b.png"), L"b.png");
     ASSERT_NE(window, nullptr);
-    const lorva::UiMetrics m = At96();
+    const lorva::UiMetrics m = t::MetricsAtDpi(96);
     const lorva::ThumbMetrics sizes = lorva::ThumbMetricsFor(1, &m);
     const RECT band = lorva::FilmstripBandRect(client_, sizes.band, 1);
     const std::vector<lorva::FilmstripCell> cells =
         lorva::LayoutFilmstripCells(client_, band, sizes.edge, lorva::FilmstripGap(m), 1, 4);
     ASSERT_EQ(cells.size(), 4u);
-    const std::uint32_t pen = Rgb(lorva::kSelectionPenColour);
+    const std::uint32_t pen = t::RgbOf(lorva::kSelectionPenColour);
     // The picture (60 × 30) fills 80 × 40 of its square: the frame's top row is 19 below the cell's.
     auto framed = [&](const ClientPixels& p, size_t i) {
         return p.At(Centre(cells[i].rect).x, cells[i].rect.top + 19) == pen;
@@ -265,11 +198,11 @@ TEST_P(OverlayPixelsTest, ArrowsOnlyWhereAMoveIsPossibleAndTheirClicks)
     }
     HWND window = Open(folder_.PathOf(L"a.png"), L"a.png");
     ASSERT_NE(window, nullptr);
-    const lorva::NavButtons arrows = lorva::NavButtonRects(client_, At96());
+    const lorva::NavButtons arrows = lorva::NavButtonRects(client_, t::MetricsAtDpi(96));
     const POINT leftPlate{arrows.left.left + 6, Centre(arrows.left).y};
     const POINT rightPlate{arrows.right.left + 6, Centre(arrows.right).y};
-    const std::uint32_t plain = Blend(0xFAFAFA, 0x91, kWindowBack);
-    const std::uint32_t hot = Blend(0xFAFAFA, 0xD7, kWindowBack);
+    const std::uint32_t plain = t::Blend(0xFAFAFA, 0x91, kWindowBack);
+    const std::uint32_t hot = t::Blend(0xFAFAFA, 0xD7, kWindowBack);
     const POINT nearLeft{30, client_.bottom / 2 - 60};
     const POINT nearRight{client_.right - 30, client_.bottom / 2 - 60};
 
@@ -335,10 +268,10 @@ TEST_P(OverlayPixelsTest, AnimationBarButtonsWheelAndAToastAboveIt)
         const auto frame = t::FrameOfWindow(window);
         return frame && frame->position == 1 && frame->count == 4;
     }));
-    const lorva::UiMetrics m = At96();
+    const lorva::UiMetrics m = t::MetricsAtDpi(96);
     const lorva::AnimBarLayout bar = lorva::AnimControlLayout(client_, false, true, m);
     // The bar's plate in the light scheme (the default follows Windows, light here).
-    const std::uint32_t plate = Blend(0xFFFFFF, 0xE4, kWindowBack);
+    const std::uint32_t plate = t::Blend(0xFFFFFF, 0xE4, kWindowBack);
     const POINT plateAt{bar.counter.left + 1, bar.bar.top + 3};
     ClientPixels pixels = t::WaitForPixels(window, [&](const ClientPixels& p) { return Near(p.At(plateAt.x, plateAt.y), plate); });
     EXPECT_TRUE(Near(pixels.At(plateAt.x, plateAt.y), plate)) << std::hex << pixels.At(plateAt.x, plateAt.y);
@@ -362,8 +295,8 @@ TEST_P(OverlayPixelsTest, AnimationBarButtonsWheelAndAToastAboveIt)
     // Hovering the next button lights its pill.
     const POINT pill{bar.next.left + 3, (bar.next.top + bar.next.bottom) / 2};
     t::MoveMouseTo(window, Centre(bar.next));
-    pixels = t::WaitForPixels(window, [&](const ClientPixels& p) { return Near(p.At(pill.x, pill.y), Blend(0x000000, 0x1E, plate)); });
-    EXPECT_TRUE(Near(pixels.At(pill.x, pill.y), Blend(0x000000, 0x1E, plate))) << std::hex << pixels.At(pill.x, pill.y);
+    pixels = t::WaitForPixels(window, [&](const ClientPixels& p) { return Near(p.At(pill.x, pill.y), t::Blend(0x000000, 0x1E, plate)); });
+    EXPECT_TRUE(Near(pixels.At(pill.x, pill.y), t::Blend(0x000000, 0x1E, plate))) << std::hex << pixels.At(pill.x, pill.y);
 
     // A streamed animation cannot step back from its first frame: the toast says so, above the bar.
     viewer_.Close();
@@ -375,7 +308,7 @@ TEST_P(OverlayPixelsTest, AnimationBarButtonsWheelAndAToastAboveIt)
     const lorva::AnimBarLayout wide = lorva::AnimControlLayout(client_, true, true, m);
     t::ClickAt(window, Centre(wide.previous));
     const int x = client_.right / 2;
-    const std::uint32_t toastPlate = Blend(0xFFFFFF, 0xF2, kWindowBack);
+    const std::uint32_t toastPlate = t::Blend(0xFFFFFF, 0xF2, kWindowBack);
     pixels = t::WaitForPixels(window, [&](const ClientPixels& p) { return Near(p.At(x, wide.bar.top - 13), toastPlate); });
     EXPECT_TRUE(Near(pixels.At(x, wide.bar.top - 13), toastPlate)) << std::hex << pixels.At(x, wide.bar.top - 13);
     EXPECT_EQ(pixels.At(x, wide.bar.top - 5), kWindowBack);   // the gap over the bar
