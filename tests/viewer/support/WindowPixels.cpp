@@ -51,11 +51,17 @@ LPARAM ClientLParam(POINT p)
 
 }  // namespace
 
-void MoveMouseTo(HWND window, POINT client)
+void ParkCursor(HWND window, POINT client)
 {
     POINT screen = client;
     ClientToScreen(window, &screen);
     SetCursorPos(screen.x, screen.y);
+    Sleep(300);  // the system's move reaches the window asynchronously
+    SendMessageW(window, WM_MOUSEMOVE, 0, ClientLParam(client));
+}
+
+void MoveMouseTo(HWND window, POINT client)
+{
     SendMessageW(window, WM_MOUSEMOVE, 0, ClientLParam(client));
 }
 

@@ -28,8 +28,11 @@ private:
 // viewer paints on its own thread after the title changes, and a loaded machine may take seconds.
 ClientPixels WaitForPixels(HWND window, const std::function<bool(const ClientPixels&)>& painted);
 
-// Puts the real cursor over the client point and sends the window the move, so that hover tracking
-// (which asks where the cursor is) sees the pointer there.
+// Puts the real cursor over the client point and waits for the system's own move to arrive. Hover
+// tracking asks whether the cursor is over the window (else it reports the mouse as gone at once), so
+// a test parks the cursor inside first and then sends its moves, which arrive in order.
+void ParkCursor(HWND window, POINT client);
+// Sends the window a move to the client point (the real cursor stays where it was parked).
 void MoveMouseTo(HWND window, POINT client);
 // A left click (button down and up) at a client point.
 void ClickAt(HWND window, POINT client);

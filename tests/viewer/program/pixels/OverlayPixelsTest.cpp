@@ -50,8 +50,21 @@ protected:
     {
         t::ClearLorvaKey();
         t::WriteDwordValue(L"gpuAccel", static_cast<DWORD>(GetParam()));
+        // A viewer window of an earlier test that is still going away would cover this test's window.
+        t::PollUntil([] { return t::FindTopLevelWindows(t::kViewerClass).empty(); }, 10000);
     }
-    void TearDown() override { t::ClearLorvaKey(); }
+    void TearDown() override
+    {
+        // Closed rather than terminated, and waited for: a window of an ended test left on the screen
+        // would cover the next test's window, whose pixels are copied from the screen.
+        if (viewer_.Running()) {
+            viewer_.Close();
+            if (!viewer_.WaitForExit(15000).has_value()) {
+                viewer_.Terminate();
+            }
+        }
+        t::ClearLorvaKey();
+    }
 
     HWND Start(const std::wstring& arguments)
     {
@@ -61,6 +74,8 @@ protected:
         HWND window = viewer_.WaitForWindow();
         if (window != nullptr) {
             GetClientRect(window, &client_);
+            // Inside the window, away from every overlay: the moves the tests send are the only ones.
+            t::ParkCursor(window, POINT{client_.right / 2 + 150, client_.bottom / 3});
         }
         return window;
     }
@@ -181,7 +196,8 @@ TEST_P(OverlayPixelsTest, FilmstripCellsFrameClickAndWheel)
     // Command 40013 hides the strip; the view takes the whole client area again.
     viewer_.Send(window, WM_COMMAND, lorva::cmd::Filmstrip, 0);
     const ClientPixels hidden = t::WaitForPixels(window, [&](const ClientPixels& p) {
-        return p.At(Centre(cells[3].rect).x, Centre(cells[3].rect).y) == kWindowBack;
+        return p.At(Centre(cells[3].rect).x, Centre(cells[3].rect).y) == kWindowBack &&
+               p.At(client_.right / 2, client_.bottom / 2) == colours[3];
     });
     EXPECT_EQ(hidden.At(Centre(cells[3].rect).x, Centre(cells[3].rect).y), kWindowBack);
     EXPECT_EQ(hidden.At(client_.right / 2, client_.bottom / 2), colours[3]);
@@ -300,7 +316,7 @@ TEST_P(OverlayPixelsTest, AnimationBarButtonsWheelAndAToastAboveIt)
 
     // A streamed animation cannot step back from its first frame: the toast says so, above the bar.
     viewer_.Close();
-    viewer_.WaitForExit();
+    ASSERT_TRUE(viewer_.WaitForExit(15000).has_value());
     const std::wstring streamed = folder_.PathOf(L"stream.gif");
     ASSERT_TRUE(t::WriteGif(streamed, {2100, 4, 1000, 0}));
     window = Open(streamed, L"stream.gif");
