@@ -48,6 +48,8 @@ bool CLibHeifCodec::Open(const uint8_t* data, size_t size)
     if (!context_ || !data || size == 0) {
         return false;
     }
+    // Every core: a grid's tiles are decoded side by side on this many threads, and a picture coded in
+    // one piece gets as many libde265 worker threads (our libheif patch in deps/patches).
     SYSTEM_INFO info{};
     GetNativeSystemInfo(&info);
     heif_context_set_max_decoding_threads(context_, static_cast<int>(info.dwNumberOfProcessors));

@@ -5,10 +5,14 @@
 #   bash deps/build-deps.sh               install missing tools, build if needed,
 #                                         print the prefix as the last line
 #   bash deps/build-deps.sh --print-prefix print the prefix only
+#   bash deps/build-deps.sh --native-heif  build libde265 and libheif natively
+#                                         (for the HEIC benchmark's reference) and
+#                                         print that prefix as the last line
 #
-# The prefix is keyed by the sha256 of deps/deps.lock and of this script, so a
-# change to either builds a new prefix. All progress goes to stderr; stdout
-# carries only the prefix path.
+# Our own patches in deps/patches/PACKAGE/*.patch are applied after Debian's.
+# The prefix is keyed by the sha256 of deps/deps.lock, of this script and of
+# those patches, so a change to any of them builds a new prefix. All progress
+# goes to stderr; stdout carries only the prefix path.
 set -euo pipefail
 
 # Debian packages the build and the test run need (extend here).
@@ -31,20 +35,29 @@ TRIPLE=x86_64-w64-mingw32
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 lock_file=$here/deps.lock
 self=$here/build-deps.sh
+own_patches=$here/patches
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/lorva
-key=$(cat "$lock_file" "$self" | sha256sum)
+key=$({ cat "$lock_file" "$self"
+        find "$own_patches" -name '*.patch' -print0 | LC_ALL=C sort -z | xargs -0r cat; } | sha256sum)
 prefix=$cache/deps-${key:0:16}
-stamp=$prefix/.complete
+logs=$cache/logs-${key:0:16}
 
 exec 3>&2
 say() { echo "build-deps: $*" >&3; }
 die() { echo "build-deps: error: $*" >&3; exit 1; }
 
+native=0
 case "${1:-}" in
     --print-prefix) echo "$prefix"; exit 0 ;;
+    --native-heif)
+        native=1
+        PACKAGES="libde265 libheif"
+        prefix=$cache/native-heif-${key:0:16}
+        logs=$cache/logs-native-heif-${key:0:16} ;;
     "") ;;
-    *) die "unknown argument '$1' (usage: build-deps.sh [--print-prefix])" ;;
+    *) die "unknown argument '$1' (usage: build-deps.sh [--print-prefix | --native-heif])" ;;
 esac
+stamp=$prefix/.complete
 
 apt_updated=0
 apt_update() {
@@ -177,18 +190,24 @@ for pkg in $PACKAGES; do fetch "$pkg"; done
 # ---------------------------------------------------------------- build setup
 jobs=$(nproc)
 tmp=$(mktemp -d "$cache/build.XXXXXX")
-logs=$cache/logs-${key:0:16}
 trap 'rm -rf "$tmp"' EXIT
 rm -rf "$prefix" "$logs"
 mkdir -p "$prefix/include" "$prefix/lib" "$prefix/bin" "$logs"
 
-export CC=$TRIPLE-gcc-posix CXX=$TRIPLE-g++-posix AR=$TRIPLE-ar RANLIB=$TRIPLE-ranlib
-export RC=$TRIPLE-windres STRIP=$TRIPLE-strip
+if [ "$native" = 1 ]; then
+    export CC=gcc CXX=g++ AR=ar RANLIB=ranlib
+else
+    export CC=$TRIPLE-gcc-posix CXX=$TRIPLE-g++-posix AR=$TRIPLE-ar RANLIB=$TRIPLE-ranlib
+    export RC=$TRIPLE-windres STRIP=$TRIPLE-strip
+fi
 export CFLAGS=-O2 CXXFLAGS=-O2 LDFLAGS=""
 # Only what this build installs may be found, never the build machine's own libraries.
 export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH=""
 
-cat >"$tmp/toolchain.cmake" <<EOF
+# The native build (for the build machine itself) has the same flags and search rules.
+{
+    if [ "$native" = 0 ]; then
+        cat <<EOF
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR AMD64)
 set(CMAKE_C_COMPILER $CC)
@@ -196,12 +215,16 @@ set(CMAKE_CXX_COMPILER $CXX)
 set(CMAKE_RC_COMPILER $RC)
 set(CMAKE_AR $(command -v $AR))
 set(CMAKE_RANLIB $(command -v $RANLIB))
+EOF
+    fi
+    cat <<EOF
 set(CMAKE_FIND_ROOT_PATH $prefix)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 EOF
+} >"$tmp/toolchain.cmake"
 
 # Unpacks a package's upstream tarball(s) and Debian patches into $tmp/src/PKG,
 # applies the patch series and prints the source folder.
@@ -219,6 +242,7 @@ prepare() {
         esac
     done
     apply_patches "$pkg" "$src"
+    apply_own_patches "$pkg" "$src"
 }
 
 apply_patches() {
@@ -239,6 +263,16 @@ apply_patches() {
             say "$pkg: Debian patch $name does not apply cleanly; skipped"
         fi
     done <"$src/debian/patches/series"
+}
+
+# Our own changes, after Debian's; one that does not apply stops the build.
+apply_own_patches() {
+    local pkg=$1 src=$2 file
+    for file in "$own_patches/$pkg"/*.patch; do
+        [ -f "$file" ] || continue
+        (cd "$src" && patch -p1 -N -f -s <"$file") || { echo "our patch $file does not apply"; return 1; }
+        echo "applied our patch ${file#"$here/"}"
+    done
 }
 
 # cmake_build SRC BUILD [cmake options...]: configure, build and install.
@@ -396,14 +430,18 @@ chain() {
 
 start=$SECONDS
 say "building into $prefix (logs in $logs)"
-chain 7zip
-chain zlib libspng
-chain libde265 libheif
-chain libjpeg-turbo
-chain libwebp
-chain openjpeg2
-chain googletest
-chain giflib qoi libstb nanosvg tinyexr
+if [ "$native" = 1 ]; then
+    chain libde265 libheif
+else
+    chain 7zip
+    chain zlib libspng
+    chain libde265 libheif
+    chain libjpeg-turbo
+    chain libwebp
+    chain openjpeg2
+    chain googletest
+    chain giflib qoi libstb nanosvg tinyexr
+fi
 wait
 
 if [ -s "$tmp/failed" ]; then
@@ -416,6 +454,17 @@ fi
 
 # Everything the project's build relies on must be there, static only.
 missing=""
+if [ "$native" = 1 ]; then
+    for f in include/libheif/heif.h lib/libheif.a lib/libde265.a; do
+        [ -f "$prefix/$f" ] || missing="$missing $f"
+    done
+    [ -z "$missing" ] || die "the build left out:$missing"
+    for p in $PACKAGES; do echo "$p ${VERSION[$p]}"; done >"$prefix/versions.txt"
+    touch "$stamp"
+    say "done in $((SECONDS - start)) s"
+    echo "$prefix"
+    exit 0
+fi
 for f in include/zlib.h lib/libz.a lib/libde265.a include/libheif/heif.h lib/libheif.a \
          include/webp/decode.h include/webp/demux.h include/webp/mux.h lib/libwebp.a \
          lib/libwebpdemux.a lib/libwebpmux.a lib/libsharpyuv.a lib/libopenjp2.a \

@@ -5,10 +5,10 @@
 #include <vector>
 #include <windows.h>
 
+#include "framework/platform/AtomicFileWrite.h"
+#include "framework/platform/ComPtr.h"
 #include "framework/text/CaseInsensitive.h"
 #include "framework/vesk/FileNameFind.h"
-#include "framework/vesk/WideFormat.h"
-#include "framework/platform/ComPtr.h"
 #include "imaging/ImageLibrary.h"
 #include "imaging/LibraryHandle.h"
 
@@ -27,21 +27,6 @@ void SetError(std::wstring* error, const wchar_t* text)
 {
     if (error)
         *error = text;
-}
-
-// A name beside the target that no file has yet.
-std::wstring TemporaryNameBeside(const std::wstring& target)
-{
-    static LONG counter = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        wchar_t suffix[64] = {};
-        Vesk::FormatW(suffix, 64, L".~%lx%lx.tmp", static_cast<unsigned long>(GetCurrentProcessId()),
-                      static_cast<unsigned long>(InterlockedIncrement(&counter)));
-        std::wstring candidate = target + suffix;
-        if (GetFileAttributesW(candidate.c_str()) == INVALID_FILE_ATTRIBUTES)
-            return candidate;
-    }
-    return std::wstring();
 }
 
 // Writes the whole image into `path`; all objects are released before it returns.
@@ -78,14 +63,10 @@ bool EncodeWicBitmapToFile(IWICBitmapSource* source, const std::wstring& outPath
         SetError(error, kWicUnavailable);
         return false;
     }
-    const std::wstring temporary = TemporaryNameBeside(outPath);
-    bool written = !temporary.empty() && EncodeInto(factory, source, temporary, containerFormat);
-    // Only a complete file replaces the target; a partial one is removed.
-    if (written && !MoveFileExW(temporary.c_str(), outPath.c_str(), MOVEFILE_REPLACE_EXISTING))
-        written = false;
+    const bool written = WriteFileAtomically(outPath, [&](const std::wstring& temporary) {
+        return EncodeInto(factory, source, temporary, containerFormat);
+    });
     if (!written) {
-        if (!temporary.empty())
-            DeleteFileW(temporary.c_str());
         SetError(error, kEncodeFailed);
         return false;
     }

@@ -4,6 +4,7 @@
 #include <exception>
 #include <shlwapi.h>
 
+#include "framework/platform/GdiHolders.h"
 #include "imaging/AnimStreamSession.h"
 #include "framework/platform/ComPtr.h"
 #include "imaging/ExtensionPredicates.h"
@@ -19,7 +20,6 @@ namespace lorva {
 
 namespace {
 
-constexpr size_t kMaxUndoSnapshots = 20;
 ULONG_PTR g_gdiplusToken = 0;
 
 bool IsUsable(const DecodedImage& image)
@@ -33,6 +33,30 @@ bool IsUsable(const DecodedImage& image)
 bool StatusOk(Gdiplus::Bitmap* bitmap)
 {
     return bitmap && bitmap->GetLastStatus() == Gdiplus::Ok;
+}
+
+// A top-down 32-bit DIB section on the screen's DC, or null.
+HBITMAP NewDisplayDibSection(int32_t width, int32_t height, void** bits)
+{
+    uint64_t bytes = 0;
+    *bits = nullptr;
+    if (!FrameByteCount(width, height, bytes))
+        return nullptr;
+    WindowDc screen(nullptr);
+    return CreateTopDownDib(screen.Get(), width, height, bits);
+}
+
+// The straight pixels premultiplied as every frame is: the same levels GDI+ would draw, at a fraction of
+// its cost. True when some pixel has alpha below 255.
+bool PremultiplyLocked(const LockedArgbBits& pixels, uint8_t* target)
+{
+    const INT width = pixels.Width(), height = pixels.Height();
+    if (pixels.Packed())
+        return PremultiplyPixels(pixels.Pixels(), target, static_cast<size_t>(width) * static_cast<size_t>(height));
+    bool alpha = false;
+    for (INT y = 0; y < height; ++y)
+        alpha |= PremultiplyPixels(pixels.Row(y), target + static_cast<size_t>(y) * width * 4, static_cast<size_t>(width));
+    return alpha;
 }
 
 } // namespace
@@ -248,26 +272,10 @@ void CurrentImage::FreeDib()
 
 bool CurrentImage::CreateDib(int32_t width, int32_t height)
 {
-    uint64_t bytes = 0;
-    if (!FrameByteCount(width, height, bytes))
-        return false;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    HDC screen = GetDC(nullptr);
     void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (screen)
-        ReleaseDC(nullptr, screen);
-    if (!dib || !bits) {
-        if (dib)
-            DeleteObject(dib);
+    HBITMAP dib = NewDisplayDibSection(width, height, &bits);
+    if (!dib)
         return false;
-    }
     dib_ = dib;
     dibBits_ = bits;
     dibWidth_ = width;
@@ -294,6 +302,142 @@ bool CurrentImage::FrameToDib(const ImageFrame& frame)
     return true;
 }
 
+bool CurrentImage::RenderDisplayDib(Gdiplus::Bitmap* bitmap, DisplayDib& out)
+{
+    out = DisplayDib{};
+    const int32_t width = bitmap ? static_cast<int32_t>(bitmap->GetWidth()) : 0;
+    const int32_t height = bitmap ? static_cast<int32_t>(bitmap->GetHeight()) : 0;
+    if (!bitmap || width <= 0 || height <= 0)
+        return false;
+    void* bits = nullptr;
+    if (HBITMAP dib = NewDisplayDibSection(width, height, &bits)) {
+        out.dib = dib;
+        out.bits = bits;
+        out.width = width;
+        out.height = height;
+        const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+        const bool formatHasAlpha = (bitmap->GetPixelFormat() & (PixelFormatAlpha | PixelFormatPAlpha)) != 0;
+        LockedArgbBits pixels(bitmap, Gdiplus::ImageLockModeRead);
+        if (pixels.Ok()) {
+            out.hasAlpha = formatHasAlpha && PremultiplyLocked(pixels, static_cast<uint8_t*>(bits));
+        } else {
+            std::memset(bits, 0, count * 4);
+            {
+                Gdiplus::Bitmap wrapper(width, height, width * 4, PixelFormat32bppPARGB, static_cast<BYTE*>(bits));
+                Gdiplus::Graphics graphics(&wrapper);
+                graphics.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+                graphics.SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
+                graphics.DrawImage(bitmap, 0, 0, width, height);
+            }
+            if (formatHasAlpha) {
+                const uint8_t* p = static_cast<const uint8_t*>(bits);
+                for (size_t i = 3; i < count * 4; i += 4)
+                    if (p[i] != 255) {
+                        out.hasAlpha = true;
+                        break;
+                    }
+            }
+        }
+        bitmap->GetLastStatus();
+        return true;
+    }
+    // Without a DIB section of our own GDI+ makes the bitmap: transparent pixels come out on dark grey.
+    HBITMAP fallback = nullptr;
+    if (bitmap->GetHBITMAP(Gdiplus::Color(0xFF202020), &fallback) == Gdiplus::Ok && fallback) {
+        out.dib = fallback;
+        out.width = width;
+        out.height = height;
+    }
+    bitmap->GetLastStatus();
+    return out.dib != nullptr;
+}
+
+void CurrentImage::ShowDisplayDib(DisplayDib& dib)
+{
+    FreeDib();
+    dib_ = dib.dib;
+    dibBits_ = dib.bits;
+    dibWidth_ = dib.width;
+    dibHeight_ = dib.height;
+    hasAlpha_ = dib.hasAlpha;
+    dib = DisplayDib{};
+    ++generation_;
+}
+
+CurrentImage::DibTarget::~DibTarget()
+{
+    if (fresh)
+        DeleteObject(fresh);
+}
+
+bool CurrentImage::AcquireDibTarget(int32_t width, int32_t height, DibTarget& target)
+{
+    if (dib_ && dibBits_ && dibWidth_ == width && dibHeight_ == height) {
+        target.bits = static_cast<uint8_t*>(dibBits_);
+        return true;
+    }
+    void* bits = nullptr;
+    target.fresh = NewDisplayDibSection(width, height, &bits);
+    target.bits = static_cast<uint8_t*>(bits);
+    return target.fresh != nullptr;
+}
+
+void CurrentImage::CommitStill(Gdiplus::Bitmap* still, DibTarget& target, int32_t width, int32_t height, bool hasAlpha)
+{
+    DropFrames();
+    if (still != bitmap_) {
+        delete bitmap_;
+        bitmap_ = still;
+    }
+    if (target.fresh) {
+        FreeDib();
+        dib_ = target.fresh;
+        dibBits_ = target.bits;
+        dibWidth_ = width;
+        dibHeight_ = height;
+        target.fresh = nullptr;
+    }
+    hasAlpha_ = hasAlpha;
+    width_ = width;
+    height_ = height;
+    ++generation_;
+}
+
+bool CurrentImage::ReplaceStill(Gdiplus::Bitmap* still)
+{
+    if (!still)
+        return false;
+    const bool formatHasAlpha = (still->GetPixelFormat() & (PixelFormatAlpha | PixelFormatPAlpha)) != 0;
+    DibTarget target;
+    bool alpha = false;
+    int32_t width = 0, height = 0;
+    {
+        LockedArgbBits pixels(still, Gdiplus::ImageLockModeRead);
+        if (!pixels.Ok()) {
+            // GDI+ draws or makes the display bitmap itself.
+            DisplayDib made;
+            if (!RenderDisplayDib(still, made))
+                return false;
+            DropFrames();
+            if (still != bitmap_) {
+                delete bitmap_;
+                bitmap_ = still;
+            }
+            width_ = made.width;
+            height_ = made.height;
+            ShowDisplayDib(made);
+            return true;
+        }
+        width = pixels.Width();
+        height = pixels.Height();
+        if (!AcquireDibTarget(width, height, target))
+            return false;
+        alpha = PremultiplyLocked(pixels, target.bits);
+    }
+    CommitStill(still, target, width, height, formatHasAlpha && alpha);
+    return true;
+}
+
 void CurrentImage::BuildDib()
 {
     FreeDib();
@@ -305,38 +449,9 @@ void CurrentImage::BuildDib()
     }
     width_ = width;
     height_ = height;
-    if (CreateDib(width, height)) {
-        ++generation_;
-        const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
-        std::memset(dibBits_, 0, bytes);
-        {
-            Gdiplus::Bitmap wrapper(width, height, width * 4, PixelFormat32bppPARGB, static_cast<BYTE*>(dibBits_));
-            Gdiplus::Graphics graphics(&wrapper);
-            graphics.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
-            graphics.SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
-            graphics.DrawImage(bitmap_, 0, 0, width, height);
-        }
-        const Gdiplus::PixelFormat format = bitmap_->GetPixelFormat();
-        if (format & (PixelFormatAlpha | PixelFormatPAlpha)) {
-            const uint8_t* p = static_cast<const uint8_t*>(dibBits_);
-            for (size_t i = 3; i < bytes; i += 4)
-                if (p[i] != 255) {
-                    hasAlpha_ = true;
-                    break;
-                }
-        }
-        bitmap_->GetLastStatus();
-        return;
-    }
-    FreeDib();
-    HBITMAP fallback = nullptr;
-    if (bitmap_->GetHBITMAP(Gdiplus::Color(0xFF202020), &fallback) == Gdiplus::Ok && fallback) {
-        dib_ = fallback;
-        dibWidth_ = width;
-        dibHeight_ = height;
-        ++generation_;
-    }
-    bitmap_->GetLastStatus();
+    DisplayDib made;
+    if (RenderDisplayDib(bitmap_, made))
+        ShowDisplayDib(made);
 }
 
 bool CurrentImage::EnsureBitmap(bool dropFrames)
@@ -357,39 +472,6 @@ bool CurrentImage::EnsureBitmap(bool dropFrames)
     if (dropFrames && (!frames_.empty() || stream_))
         DropFrames();
     return bitmap_ != nullptr;
-}
-
-bool CurrentImage::PushUndo()
-{
-    if (!EnsureBitmap(false))
-        return false;
-    const INT width = static_cast<INT>(bitmap_->GetWidth()), height = static_cast<INT>(bitmap_->GetHeight());
-    auto* copy = new Gdiplus::Bitmap(width, height, PixelFormat32bppARGB);
-    if (!copy || copy->GetLastStatus() != Gdiplus::Ok) {
-        delete copy;
-        return false;
-    }
-    bool drawn = false;
-    {
-        Gdiplus::Graphics graphics(copy);
-        graphics.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
-        drawn = graphics.GetLastStatus() == Gdiplus::Ok && graphics.DrawImage(bitmap_, 0, 0, width, height) == Gdiplus::Ok;
-    }
-    if (!drawn) {
-        delete copy;
-        return false;
-    }
-    try {
-        undo_.push_back(copy);
-    } catch (const std::exception&) {
-        delete copy;
-        return false;
-    }
-    while (undo_.size() > kMaxUndoSnapshots) {
-        delete undo_.front();
-        undo_.pop_front();
-    }
-    return true;
 }
 
 bool CurrentImage::IsMultiFrame() const

@@ -13,6 +13,7 @@
 #include <gdiplus.h>
 
 #include "imaging/DecodedImage.h"
+#include "imaging/EditRequests.h"
 #include "imaging/ImageDescriptor.h"
 
 namespace lorva {
@@ -35,8 +36,28 @@ public:
     void BuildDib();
     bool FrameToDib(const ImageFrame& frame);
     void FreeDib();
-    bool PushUndo();
     bool IsMultiFrame() const;
+
+    // Edits of the still (CurrentImageEdits.cpp). Each turns the image into a plain still and shows the
+    // result; on any failure frames, bitmap and display bitmap stay as they were and the result is false.
+    // None takes an undo snapshot: the commands call PushUndo first.
+    bool Rotate90(bool clockwise);
+    // The rectangle is clipped to the image; an empty one changes nothing.
+    bool Crop(int32_t left, int32_t top, int32_t right, int32_t bottom);
+    bool Resize(int32_t width, int32_t height);
+    // All four zero leaves the pixels as they are (and still rebuilds the display bitmap).
+    bool ApplyEnhance(const EnhanceResult& e);
+
+    // Undo snapshots, oldest first, at most 20: PushUndo adds a copy of the still, Undo makes the newest
+    // the still and drops it, RevertToSnapshot shows a copy of the newest and keeps it.
+    bool PushUndo();
+    bool Undo();
+    bool RevertToSnapshot();
+
+    // Writes the frame on display to `path` in the format that the extension of formatPath (of path when
+    // empty) selects: png, bmp, tif/tiff, anything else JPEG at jpegQuality (clamped to 0..100). The
+    // file is written beside the target and replaces it only when complete.
+    bool Save(const std::wstring& path, int32_t jpegQuality, const std::wstring& formatPath = std::wstring());
 
     // Frames and animation stepping (codes are FrameStepCode values).
     uint64_t FrameCount() const;
@@ -76,6 +97,35 @@ public:
     size_t UndoDepth() const { return undo_.size(); }
 
 private:
+    // A display bitmap made from a still, before it is put on display.
+    struct DisplayDib {
+        HBITMAP dib = nullptr;
+        void* bits = nullptr;  // null when GDI+ made the bitmap itself
+        int32_t width = 0;
+        int32_t height = 0;
+        bool hasAlpha = false;
+    };
+    static bool RenderDisplayDib(Gdiplus::Bitmap* bitmap, DisplayDib& out);
+    void ShowDisplayDib(DisplayDib& dib);
+    // Where a still's premultiplied pixels go: the display bitmap on show when it has bits of the size
+    // (reused, as frames reuse it), else a new DIB section, deleted unless it is put on display.
+    struct DibTarget {
+        uint8_t* bits = nullptr;
+        HBITMAP fresh = nullptr;
+        DibTarget() = default;
+        DibTarget(const DibTarget&) = delete;
+        DibTarget& operator=(const DibTarget&) = delete;
+        ~DibTarget();
+    };
+    bool AcquireDibTarget(int32_t width, int32_t height, DibTarget& target);
+    // Puts the still and the pixels written into the target on display; frames and streams go.
+    void CommitStill(Gdiplus::Bitmap* still, DibTarget& target, int32_t width, int32_t height, bool hasAlpha);
+    // Makes `still` the still on display (frames dropped, display bitmap rebuilt) and takes it when it
+    // differs from the present one; on failure nothing changes and the caller keeps it.
+    bool ReplaceStill(Gdiplus::Bitmap* still);
+    // EnsureBitmap (false) for an edit; *made tells whether it made the still now.
+    bool PrepareEdit(bool* made);
+    void AbandonEdit(bool made);
     bool CreateDib(int32_t width, int32_t height);
     // Destroys the frames and the stream: what was decoded, apart from the still and the DIB.
     void DropFrames();
@@ -100,5 +150,21 @@ private:
     uint32_t loopCount_ = 0;
     std::deque<Gdiplus::Bitmap*> undo_;
 };
+
+// The MIME type of the encoder that the extension of a path selects (compared without case): the text
+// after its last '.', or the whole path when it has none.
+const wchar_t* EncoderMimeTypeForPath(const std::wstring& path);
+
+// The JPEG quality written: clamped to 0..100.
+int32_t ClampJpegQuality(int32_t quality);
+
+// The encoder parameters of a save: for "image/jpeg" one EncoderQuality value of type long (quality
+// clamped, kept in *storage), else none (false).
+bool BuildEncoderParameters(const wchar_t* mimeType, int32_t quality, Gdiplus::EncoderParameters* params,
+                            ULONG* storage);
+
+// The index of the GDI+ image encoder whose MIME type equals mimeType exactly, with its CLSID; -1 when
+// there is none.
+int GetEncoderClsid(const wchar_t* mimeType, CLSID* out);
 
 } // namespace lorva

@@ -18,19 +18,6 @@ bool BitmapSizeFits(uint32_t width, uint32_t height)
     return width <= 0x7FFFFFFFu && height <= 0x7FFFFFFFu && FrameByteCount(width, height, bytes);
 }
 
-Gdiplus::Bitmap* NewArgbBitmap(uint32_t width, uint32_t height)
-{
-    if (!BitmapSizeFits(width, height))
-        return nullptr;
-    Gdiplus::Bitmap* bitmap = new
-        Gdiplus::Bitmap(static_cast<INT>(width), static_cast<INT>(height), PixelFormat32bppARGB);
-    if (bitmap && bitmap->GetLastStatus() != Gdiplus::Ok) {
-        delete bitmap;
-        return nullptr;
-    }
-    return bitmap;
-}
-
 // A new 32-bit ARGB bitmap locked for writing all of it; null (nothing left behind) on failure.
 Gdiplus::Bitmap* NewLockedArgbBitmap(uint32_t width, uint32_t height, Gdiplus::BitmapData& data)
 {
@@ -46,6 +33,67 @@ Gdiplus::Bitmap* NewLockedArgbBitmap(uint32_t width, uint32_t height, Gdiplus::B
 }
 
 } // namespace
+
+Gdiplus::Bitmap* NewArgbBitmap(uint32_t width, uint32_t height)
+{
+    if (width == 0 || height == 0 || !BitmapSizeFits(width, height))
+        return nullptr;
+    Gdiplus::Bitmap* bitmap = new
+        Gdiplus::Bitmap(static_cast<INT>(width), static_cast<INT>(height), PixelFormat32bppARGB);
+    if (bitmap && bitmap->GetLastStatus() != Gdiplus::Ok) {
+        delete bitmap;
+        return nullptr;
+    }
+    return bitmap;
+}
+
+LockedArgbBits::LockedArgbBits(Gdiplus::Bitmap* bitmap, UINT mode) : bitmap_(bitmap)
+{
+    if (!bitmap_)
+        return;
+    width_ = static_cast<INT>(bitmap_->GetWidth());
+    height_ = static_cast<INT>(bitmap_->GetHeight());
+    Gdiplus::Rect rect(0, 0, width_, height_);
+    locked_ = width_ > 0 && height_ > 0 &&
+              bitmap_->LockBits(&rect, mode, PixelFormat32bppARGB, &data_) == Gdiplus::Ok;
+    if (!locked_)
+        bitmap_->GetLastStatus();
+}
+
+LockedArgbBits::~LockedArgbBits()
+{
+    if (locked_)
+        bitmap_->UnlockBits(&data_);
+}
+
+bool LockedArgbBits::Packed() const
+{
+    return locked_ && data_.Scan0 && data_.Stride == width_ * 4;
+}
+
+uint8_t* LockedArgbBits::Row(INT y) const
+{
+    return static_cast<uint8_t*>(data_.Scan0) + static_cast<ptrdiff_t>(y) * data_.Stride;
+}
+
+Gdiplus::Bitmap* CopyBitmapArgb(Gdiplus::Bitmap* source)
+{
+    if (!source)
+        return nullptr;
+    LockedArgbBits from(source, Gdiplus::ImageLockModeRead);
+    if (!from.Ok())
+        return nullptr;
+    Gdiplus::BitmapData data{};
+    Gdiplus::Bitmap* copy = NewLockedArgbBitmap(static_cast<uint32_t>(from.Width()),
+                                                static_cast<uint32_t>(from.Height()), data);
+    if (!copy)
+        return nullptr;
+    const size_t rowBytes = static_cast<size_t>(from.Width()) * 4;
+    for (INT y = 0; y < from.Height(); ++y)
+        std::memcpy(static_cast<uint8_t*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride, from.Row(y), rowBytes);
+    copy->UnlockBits(&data);
+    return copy;
+}
 
 Gdiplus::Bitmap* BitmapFromBgra(uint32_t width, uint32_t height, const uint8_t* pixels)
 {

@@ -9,6 +9,37 @@
 
 namespace lorva {
 
+// A new, empty PixelFormat32bppARGB bitmap; null for a side of 0, sides GDI+ or a 32-bit stride cannot
+// hold (more than 4 GiB - 1 bytes), or when GDI+ cannot make it.
+Gdiplus::Bitmap* NewArgbBitmap(uint32_t width, uint32_t height);
+
+// The whole bitmap locked in PixelFormat32bppARGB (GDI+ converts other formats) for the object's life.
+class LockedArgbBits {
+public:
+    LockedArgbBits(Gdiplus::Bitmap* bitmap, UINT mode);
+    ~LockedArgbBits();
+    LockedArgbBits(const LockedArgbBits&) = delete;
+    LockedArgbBits& operator=(const LockedArgbBits&) = delete;
+
+    bool Ok() const { return locked_; }
+    // Locked with rows packed one after the other (stride = width × 4), as the pixel passes need them.
+    bool Packed() const;
+    INT Width() const { return width_; }
+    INT Height() const { return height_; }
+    uint8_t* Row(INT y) const;
+    uint8_t* Pixels() const { return static_cast<uint8_t*>(data_.Scan0); }
+
+private:
+    Gdiplus::Bitmap* bitmap_;
+    Gdiplus::BitmapData data_{};
+    INT width_ = 0;
+    INT height_ = 0;
+    bool locked_ = false;
+};
+
+// An independent PixelFormat32bppARGB copy of the bitmap's pixels; null on failure.
+Gdiplus::Bitmap* CopyBitmapArgb(Gdiplus::Bitmap* source);
+
 // A PixelFormat32bppARGB bitmap filled from packed straight-alpha B, G, R, A rows; null on failure.
 Gdiplus::Bitmap* BitmapFromBgra(uint32_t width, uint32_t height, const uint8_t* pixels);
 

@@ -43,6 +43,22 @@ bool PremultiplyPixels(const uint8_t* src, uint8_t* dst, size_t count)
     return anyAlpha;
 }
 
+void UnpremultiplyPixels(const uint8_t* src, uint8_t* dst, size_t count)
+{
+    for (size_t i = 0; i < count; ++i, src += 4, dst += 4) {
+        const uint32_t a = src[3];
+        for (int c = 0; c < 3; ++c) {
+            if (a == 0) {
+                dst[c] = 0;
+            } else {
+                const uint32_t value = (src[c] * 255u + a / 2) / a;
+                dst[c] = static_cast<uint8_t>(value > 255 ? 255 : value);
+            }
+        }
+        dst[3] = static_cast<uint8_t>(a);
+    }
+}
+
 namespace {
 
 // Clips [start, start + length) to [0, limit); false when nothing is left.

@@ -40,6 +40,10 @@ inline void PremultiplyPixel(const uint8_t* src, uint8_t* dst)
 // Premultiplies `count` pixels; the result tells whether any pixel had alpha below 255.
 bool PremultiplyPixels(const uint8_t* src, uint8_t* dst, size_t count);
 
+// The straight-alpha form of premultiplied pixels (the display bitmap handed to the screen tools):
+// alpha is copied; each colour byte is 0 where alpha is 0, else min(255, (c × 255 + a / 2) / a).
+void UnpremultiplyPixels(const uint8_t* src, uint8_t* dst, size_t count);
+
 // GIF compositing on a canvas of canvasWidth × canvasHeight pixels (rows packed).
 // Sets the rectangle (clipped to the canvas) to transparent black.
 void ClearCanvasRect(std::vector<uint8_t>& canvas, uint32_t canvasWidth, uint32_t canvasHeight,

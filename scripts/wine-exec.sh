@@ -4,6 +4,7 @@
 # Environment:
 #   LORVA_BUILD_DIR     build tree (default: build/ beside this script's folder)
 #   LORVA_OWN_DISPLAY=1 run in a private copy of the prefix on an Xvfb display of its own (pixel tests)
+#   LORVA_DPI=N         with LORVA_OWN_DISPLAY: the private prefix's screen has N dots per inch
 # Without a DISPLAY a virtual one is started for the run. The program's output goes through a file,
 # not a pipe: Wine's helper processes inherit descriptors and would hold a pipe open.
 set -uo pipefail
@@ -46,6 +47,9 @@ if [ "${LORVA_OWN_DISPLAY:-0}" = 1 ]; then
     start_xvfb
     wineserver -p </dev/null >/dev/null 2>&1
     cleanup+=("WINEPREFIX='$private' wineserver -k 2>/dev/null; WINEPREFIX='$private' wineserver -w 2>/dev/null")
+    if [ -n "${LORVA_DPI:-}" ]; then
+        wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$LORVA_DPI" /f </dev/null >/dev/null 2>&1
+    fi
 elif [ -z "${DISPLAY:-}" ]; then
     start_xvfb
 fi

@@ -3,14 +3,39 @@
 // screentools/, which fill their entries of the seam record (viewer/seam/UpperLayerCalls.h).
 #include <windows.h>
 
+#include "dialogs/about/AboutDialog.h"
+#include "dialogs/delete/DeleteDialog.h"
+#include "dialogs/enhance/EnhanceDialog.h"
+#include "dialogs/input/InputDialog.h"
+#include "dialogs/resize/ResizeDialog.h"
+#include "dialogs/text/TextDialog.h"
+#include "dialogs/theme/ThemeDialog.h"
+#include "screentools/RegisterScreenTools.h"
 #include "viewer/Program.h"
 #include "viewer/seam/UpperLayerCalls.h"
+
+namespace {
+
+void WireDialogs(lorva::UpperLayerCalls& calls)
+{
+    calls.showAboutDialog = lorva::ShowAboutDialog;
+    calls.showDeleteDialog = lorva::ShowDeleteDialog;
+    calls.showInputDialog = lorva::ShowInputDialog;
+    calls.showPasswordDialog = lorva::ShowPasswordDialog;
+    calls.showTextDialog = lorva::ShowTextDialog;
+    calls.showResizeDialog = lorva::ShowResizeDialog;
+    calls.showEnhanceDialog = lorva::ShowEnhanceDialog;
+    calls.showEnhanceFlyout = lorva::ShowEnhanceFlyout;
+    calls.showThemeDialog = lorva::ShowThemeDialog;
+    calls.showThemeFlyout = lorva::ShowThemeFlyout;
+}
+
+} // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
 {
     lorva::UpperLayerCalls upperLayers;
-    // The dialogs and the screen tools register here once they exist, for example
-    //     lorva::RegisterDialogs(upperLayers);
-    //     lorva::RegisterScreenTools(upperLayers);
+    WireDialogs(upperLayers);
+    lorva::RegisterScreenTools(upperLayers);
     return lorva::RunProgram(instance, showCommand, upperLayers);
 }

@@ -33,6 +33,9 @@ const Sample kSamples[] = {
     {"quad.jp2", L"jp2", true, Pixel::Bgra, 0, false},
     {"grey16.j2k", L"j2k", true, Pixel::Bgra, 0, false},
     {"alpha.heic", nullptr, true, Pixel::Bgra, 0, false},
+    // Coded in rows that several threads decode at once, and in tiles decoded side by side.
+    {"photo10.heic", nullptr, true, Pixel::Bgra, 0, false},
+    {"grid.heic", nullptr, true, Pixel::Bgra, 0, false},
     {"quad.avif", nullptr, true, Pixel::None, 0, false},  // no AV1 decoder is built in
 };
 

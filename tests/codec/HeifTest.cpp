@@ -32,3 +32,23 @@ TEST(CodecHeif, UndecodableInputGivesNull)
     // HEIF is not a still format of img_3rd_load.
     EXPECT_EQ(Codec().load(FixturePath("alpha.heic").c_str(), Factory()), nullptr);
 }
+
+TEST(CodecHeif, EveryDecodeGivesTheSamePixels)
+{
+    // Threads that raced over a picture's rows or a grid's tiles would show as pixels that differ from
+    // one decode to the next (what the pixels are is recorded in the pixel table).
+    for (const char* file : {"photo8.heic", "odd.heic", "photo10.heic", "grid.heic"}) {
+        SCOPED_TRACE(file);
+        const std::vector<uint8_t> heic = ReadFixture(file);
+        ASSERT_FALSE(heic.empty());
+        const uint32_t size = static_cast<uint32_t>(heic.size());
+        const Pixels first = TakePixels(Codec().heifMemory(heic.data(), size, Factory()));
+        ASSERT_GT(first.width, 0u);
+        for (int run = 0; run < 4; ++run) {
+            const Pixels again = TakePixels(Codec().heifMemory(heic.data(), size, Factory()));
+            EXPECT_EQ(again.width, first.width);
+            EXPECT_EQ(again.height, first.height);
+            EXPECT_TRUE(again.bytes == first.bytes) << "decode " << run + 2;
+        }
+    }
+}

@@ -2,6 +2,7 @@
 # Makes the codec tests' picture files with Debian's image tools into the folder given as argument.
 set -euo pipefail
 out=${1:?output folder}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 mkdir -p "$out"
 cd "$out"
 im=/usr/bin/convert
@@ -36,6 +37,38 @@ PY
 $im -size 16x16 xc:'rgba(255,0,0,0.5)' PNG32:alpha.png
 $im alpha.png -define webp:lossless=true alpha.webp
 heif-enc -q 90 -o alpha.heic alpha.png >/dev/null
+# Photo-like HEIC pictures (smooth shapes, texture and noise from a fixed formula): 8-bit, 8-bit with
+# an odd size (heif-enc crops it through a one-tile grid), 10-bit from a 16-bit source, and a tiled one
+# (a grid of 256-pixel tiles cropped to 500 x 400); PixelTableTest.cpp records what they decode to.
+python3 - <<'PY'
+import math, struct, zlib
+def chunk(kind, data):
+    return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+def photo(name, w, h, depth):
+    seed, rows = 1, []
+    top = (1 << depth) - 1
+    for y in range(h):
+        row = bytearray(b'\0')
+        for x in range(w):
+            for c in range(3):
+                seed = (seed * 1103515245 + 12345) & 0x7fffffff
+                v = (0.5 + 0.3 * math.sin(x * 0.021 + c) * math.cos(y * 0.017 - c)
+                     + 0.06 * math.sin((x + 2 * y) * 0.11 + 2 * c) + ((seed >> 16) / 32768.0 - 0.5) * 0.1)
+                v = min(top, max(0, int(v * top)))
+                row += struct.pack('>H', v) if depth == 16 else bytes([v])
+        rows.append(bytes(row))
+    png = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, depth, 2, 0, 0, 0))
+    png += chunk(b'IDAT', zlib.compress(b''.join(rows))) + chunk(b'IEND', b'')
+    open(name, 'wb').write(png)
+photo('photo8.png', 640, 480, 8)
+photo('odd.png', 641, 479, 8)
+photo('photo16.png', 320, 240, 16)
+photo('photogrid.png', 500, 400, 8)
+PY
+heif-enc -q 70 -o photo8.heic photo8.png >/dev/null
+heif-enc -q 70 -o odd.heic odd.png >/dev/null
+heif-enc -q 70 -o photo10.heic photo16.png >/dev/null
+python3 "$here/make-heic-grid.py" photogrid.png 256 grid.heic
 # The header and the start of the coded data only.
 size=$(stat -c %s alpha.heic)
 head -c $((size * 3 / 4)) alpha.heic > truncated.heic

@@ -2,6 +2,8 @@
 // background rules, a folder of SVGs with its progress, and failures that leave existing files intact.
 #include <gtest/gtest.h>
 
+#include "support/TempFolder.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,21 +58,6 @@ bool Exists(const std::wstring& path)
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-// Files in a folder other than "." and "..".
-std::vector<std::wstring> Listing(const std::wstring& folder)
-{
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW data{};
-    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return names;
-    do {
-        if (wcscmp(data.cFileName, L".") != 0 && wcscmp(data.cFileName, L"..") != 0)
-            names.push_back(data.cFileName);
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-    return names;
-}
 
 // A 64 x 64 source whose pixels cannot be read: the encoder fails after it has started writing.
 class UnreadableSource : public IWICBitmapSource {
@@ -151,7 +138,7 @@ TEST_F(ConversionsTest, HeicToJpegDecodesBack)
     EXPECT_LT(left[0], 60);
     EXPECT_GT(right[0], 200);
     EXPECT_LT(right[2], 60);
-    EXPECT_EQ(Listing(temp.Dir()).size(), 1u) << "no temporary file stays behind";
+    EXPECT_EQ(lorva::test::FolderListing(temp.Dir()).size(), 1u) << "no temporary file stays behind";
 }
 
 TEST_F(ConversionsTest, BadHeicFailsAndKeepsAnExistingTarget)
@@ -176,7 +163,7 @@ TEST_F(EncodeTest, FailedEncodeKeepsTheExistingTargetAndLeavesNoPartialFile)
     EXPECT_EQ(ReadBytes(out), previous);
     EXPECT_FALSE(EncodeWicBitmapToFile(&source, temp.Path(L"new.png"), GUID_ContainerFormatPng, &error));
     EXPECT_FALSE(Exists(temp.Path(L"new.png")));
-    EXPECT_EQ(Listing(temp.Dir()).size(), 1u);
+    EXPECT_EQ(lorva::test::FolderListing(temp.Dir()).size(), 1u);
 }
 
 TEST_F(ConversionsTest, SvgToPngSizesAndBackground)
@@ -239,7 +226,7 @@ TEST_F(ConversionsTest, SvgFailuresReportAndLoseNothing)
     EXPECT_EQ(error, L"Failed to encode image (unsupported format or codec error).");
     EXPECT_TRUE(GetFileAttributesW(blocked.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
     // Only the sources and the folder remain: no partial output.
-    EXPECT_EQ(Listing(temp.Dir()).size(), 3u);
+    EXPECT_EQ(lorva::test::FolderListing(temp.Dir()).size(), 3u);
 
     // An existing PNG is replaced only by a complete one.
     const std::wstring existing = temp.Write(L"existing.png", Text("old"));

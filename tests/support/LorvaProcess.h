@@ -21,6 +21,8 @@ std::wstring LorvaExePath();
 std::vector<HWND> FindTopLevelWindows(const wchar_t* className, DWORD pid = 0);
 std::wstring WindowTitle(HWND window);
 std::wstring WindowClass(HWND window);
+// Every descendant of a window, in the order EnumChildWindows gives them (creation order).
+std::vector<HWND> ChildWindows(HWND parent);
 
 // Waits for a handle while dispatching this thread's messages (for tests that own windows).
 bool WaitPumpingMessages(HANDLE handle, DWORD timeoutMs);

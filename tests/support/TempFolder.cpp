@@ -40,6 +40,24 @@ TempFolder::~TempFolder()
     SHFileOperationW(&op);
 }
 
+std::vector<std::wstring> FolderListing(const std::wstring& folder)
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW data{};
+    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) {
+        return names;
+    }
+    do {
+        const std::wstring name = data.cFileName;
+        if (name != L"." && name != L"..") {
+            names.push_back(name);
+        }
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return names;
+}
+
 std::wstring TempFolder::MakeFile(const std::wstring& name, const std::string& bytes) const
 {
     const std::wstring path = PathOf(name);

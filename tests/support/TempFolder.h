@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include <vector>
 
 namespace lorva::test {
 
@@ -25,5 +26,8 @@ private:
 
 // Creates (or truncates) the file at `path` with the given bytes; false unless all were written.
 bool WriteFileBytes(const std::wstring& path, const std::vector<uint8_t>& bytes);
+
+// The names in a folder other than "." and "..", files and folders, in the order the system lists them.
+std::vector<std::wstring> FolderListing(const std::wstring& folder);
 
 } // namespace lorva::test

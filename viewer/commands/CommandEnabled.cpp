@@ -9,6 +9,9 @@ namespace lorva {
 bool IsCommandEnabled(cmd::CommandId id, const CommandContext& context)
 {
     switch (id) {
+    case cmd::AnnotateImage:
+        return context.hasImage && !context.multiFrame && !context.cropMode && !context.capturing &&
+               context.annotationService && !context.annotationActive;
     case cmd::PlayPause:
         return context.hasImage && context.animating && !context.cropMode;
     case cmd::PreviousFrame:

@@ -22,12 +22,16 @@ struct CommandContext {
     bool loopFolder = false;
     double zoom = 1.0;
     int maxZoom = 16;            // setting
+    bool annotationService = false;  // the annotation service is wired
+    bool annotationActive = false;   // it reports a running session
+    bool capturing = false;          // a screen capture or region selection is in progress
 };
 
 // Play/Pause needs an animating picture, the frame steps one of several frames (neither in crop mode);
 // Next and Previous a move in the list (looping or not at that end); zoom in and out the picture below
 // its zoom limit; actual size, fit and fill a picture; the filmstrip a list of at least one item;
-// every other id is enabled.
+// Annotate Image a still picture outside crop mode while the annotation service is wired and idle and
+// no capture runs; every other id is enabled.
 bool IsCommandEnabled(cmd::CommandId id, const CommandContext& context);
 
 }  // namespace lorva

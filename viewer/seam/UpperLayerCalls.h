@@ -14,15 +14,21 @@
 // first and then does nothing. Tests hand the window a record of their own.
 //
 // Records that cross the seam live in the lowest layer that uses them: the password prompt's type in
-// imaging/PasswordPrompt.h, the settings record in framework/settings/; the theme, enhance and resize
-// records join the viewer's layer with the dialogs that produce them, and their entries with them.
+// imaging/PasswordPrompt.h, the settings record in framework/settings/, the theme choice in
+// framework/theme/ThemeConfig.h, the enhance and resize records in imaging/EditRequests.h, the
+// annotation service's table and records beside this file (AnnotationServiceApi.h, which screentools/
+// includes).
 #pragma once
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
+#include "framework/theme/ThemeConfig.h"
+#include "imaging/EditRequests.h"
 #include "imaging/PasswordPrompt.h"
+#include "viewer/seam/AnnotationServiceApi.h"
 
 namespace lorva {
 
@@ -45,6 +51,20 @@ struct UpperLayerCalls {
     PasswordPromptFn showPasswordDialog = nullptr;
     // A read-only text with a copy button (recognised text).
     void (*showTextDialog)(HWND owner, const std::wstring& title, const std::wstring& text) = nullptr;
+    // The new size of the current image; true on OK with it in `request` (pre-filled by the dialog with
+    // the current size and keep-aspect on).
+    bool (*showResizeDialog)(HWND owner, int32_t width, int32_t height, ResizeRequest& request) = nullptr;
+    // The enhancement, modal or as a flyout over the toolbar's button (`anchor` in screen coordinates),
+    // starting from `values`; `preview` gets every change 45 ms after it. The dialog returns true on
+    // OK with the values (unchanged on cancel); the flyout always keeps them.
+    bool (*showEnhanceDialog)(HWND owner, const EnhancePreviewCallback& preview, EnhanceResult& values) = nullptr;
+    bool (*showEnhanceFlyout)(HWND owner, const RECT& anchor, const EnhancePreviewCallback& preview,
+                              EnhanceResult& values) = nullptr;
+    // The colour theme, modal or as a flyout; `apply` gets every change at once. The dialog returns true
+    // on OK with the choice in `config` (unchanged on cancel); the flyout always writes it back.
+    bool (*showThemeDialog)(HWND owner, ThemeConfig& config, const ThemeApplyCallback& apply) = nullptr;
+    void (*showThemeFlyout)(HWND owner, const RECT& anchor, ThemeConfig& config,
+                            const ThemeApplyCallback& apply) = nullptr;
 
     // ---- screentools/ ----
     // Where text recognition and the recorder post their notices (0xBB22, 0xBB23); the clearing calls
@@ -53,6 +73,8 @@ struct UpperLayerCalls {
     void (*clearOcrNotifyWindow)(HWND window) = nullptr;
     void (*setRecorderNotifyWindow)(HWND window) = nullptr;
     void (*clearRecorderNotifyWindow)(HWND window) = nullptr;
+    // The annotation service's one static table (its records: AnnotationServiceApi.h).
+    const AnnotationServiceTable* (*annotationService)() = nullptr;
 };
 
 }  // namespace lorva

@@ -68,8 +68,14 @@ void ViewerWindow::GetWndClassInfo(WNDCLASSEXW& windowClass)
 
 bool ViewerWindow::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
-    // Later: the screen tools see WM_COMMAND 40054, WM_CLOSE, WM_HOTKEY and the hot-key retry timer
-    // first, then their registered messages and the tray icon message.
+    // The screen tools see their messages first.
+    if (message == WM_COMMAND && LOWORD(wParam) == cmd::AnnotateImage) {
+        AnnotateCurrentImage();
+        result = 0;
+        return true;
+    }
+    // Later: WM_CLOSE (standby), WM_HOTKEY and the hot-key retry timer, then the screen tools'
+    // registered messages and the tray icon message.
 
     switch (message) {
     case WM_CREATE:
@@ -196,7 +202,8 @@ bool ViewerWindow::OnCreate()
     thumbs_.SetNotifyWindow(hwnd);
     // Later: the toolbar's SetVisible.
     UpdateToolbarDock();
-    // Later: ApplyTheme and InitScreenTools.
+    ApplyTheme();
+    // Later: InitScreenTools.
     return true;
 }
 
@@ -220,8 +227,20 @@ void ViewerWindow::ApplySettings()
     // Later: the main menu is rebuilt when the presence of its recent-files submenu no longer matches
     // saveRecent, else the recent-files submenu is refreshed.
     UpdateToolbarDock();
-    // Later: ApplyTheme.
+    ApplyTheme();
     settings.Save();
+}
+
+void ViewerWindow::ApplyTheme()
+{
+    if (hwnd == nullptr) {
+        return;
+    }
+    const Settings& settings = GetSettings();
+    SetDarkUi(IsDarkThemeActive(settings.colorTheme, settings.customCaptionColor));
+    // Later: the background colours and the class brush, the toolbar, the menu bar's colours, the
+    // corner preference, the title bar's dark mode and caption colour, the information panel and the
+    // archive thumbnail follow the decision.
 }
 
 void ViewerWindow::UpdateToolbarDock()
@@ -232,7 +251,7 @@ void ViewerWindow::UpdateToolbarDock()
 void ViewerWindow::OnDestroy()
 {
     closing_ = true;
-    // Later: an open annotation session of the viewer is cancelled.
+    annotation_.CancelForDestroy();  // its result is dropped: the window is closing
     ocrNoticesAccepted_ = false;
     if (upperLayers_.clearOcrNotifyWindow != nullptr) {
         upperLayers_.clearOcrNotifyWindow(hwnd);
@@ -431,8 +450,9 @@ void ViewerWindow::OnDpiChanged(WPARAM, const RECT*)
 {
     RefreshUiFonts(hwnd);
     UpdateFilmstripBand();
-    // Later: the toolbar's layout and texts, ApplyTheme, and the information panel's fonts and text
-    // while it is visible.
+    ApplyTheme();
+    // Later: the toolbar's layout and texts, and the information panel's fonts and text while it is
+    // visible.
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 

@@ -7,9 +7,10 @@
 //   view's zoom and pan, the flags copied from the settings, full screen, the recent files), routes
 //   every message, creates and destroys, and owns one object per concern, each in a folder of its own
 //   under viewer/: the painter (render/), the pointer tracker (input/), playback (playback/), the
-//   toast and the overlays' drawing (overlays/), the filmstrip (filmstrip/), crop mode (crop/), with
-//   the pure rules beside them (input/, playback/, startup/, commands/, title/, navigation/). The
-//   thumbnail cache (imaging/ThumbCache.h) is imaging state that the filmstrip reads.
+//   toast and the overlays' drawing (overlays/), the filmstrip (filmstrip/), crop mode (crop/),
+//   annotating the image (annotate/), with the pure rules beside them (input/, playback/, startup/,
+//   commands/, title/, navigation/). The thumbnail cache (imaging/ThumbCache.h) is imaging state that
+//   the filmstrip reads.
 // - The window's own files are glue only: ViewerWindow.cpp (message map, creation, destruction,
 //   settings, window-level commands), ViewerWindowOpen.cpp (opening, loading, navigation, title),
 //   ViewerWindowPaint.cpp (painting), ViewerWindowInput.cpp (keys, mouse, view commands) and
@@ -41,6 +42,7 @@
 #include "imaging/CurrentImage.h"
 #include "imaging/FolderFileList.h"
 #include "imaging/ThumbCache.h"
+#include "viewer/annotate/ImageAnnotation.h"
 #include "viewer/crop/CropMode.h"
 #include "viewer/filmstrip/Filmstrip.h"
 #include "viewer/input/PointerTracker.h"
@@ -55,7 +57,8 @@ namespace lorva {
 
 // Custom messages and timers of the window itself, and those of concerns still to come. The full
 // table: 0x8007 text scale (here); 0xBB10, 0xBB11 toolbar; 0xBB20 thumbnails (imaging/ThumbCache.h);
-// 0xBB21 animation stream (playback/Playback.h); 0xBB22, 0xBB23 text recognition and recorder (also 100 ms timer ids);
+// 0xBB21 animation stream (playback/Playback.h); 0xBB22, 0xBB23 text recognition and recorder (also
+// 100 ms timer ids);
 // 0x812C tray icon; timer 101 animation (playback/Playback.h); timer 102 toast (overlays/Toast.h);
 // timer 0x4653484B hot-key retry.
 inline constexpr UINT kMsgTextScaleChanged = WM_APP + 7; // 0x8007, from the text-scale watcher
@@ -67,7 +70,7 @@ inline constexpr UINT kMsgTrayIcon = WM_APP + 0x12C; // 0x812C
 inline constexpr UINT_PTR kTimerHotkeyRetry = 0x4653484B;
 inline constexpr int kIconResourceId = 101;
 
-class ViewerWindow : public Vesk::CUserWindow, private PlaybackHost {
+class ViewerWindow : public Vesk::CUserWindow, private PlaybackHost, private AnnotationHost {
 public:
     explicit ViewerWindow(const UpperLayerCalls& upperLayers = {});
     ~ViewerWindow() override;
@@ -100,6 +103,11 @@ public:
     // Copies the settings that the window keeps into it and saves the settings.
     void ApplySettings();
 
+    // Applies the theme settings: the dark or light decision from colorTheme (and the Windows app theme
+    // when it follows the system) becomes the process-wide dark-UI flag that dialogs and controls read.
+    // The window's own colours, menu bar, toolbar and title bar follow with their concerns.
+    void ApplyTheme();
+
     // The transient one-line message: shown for `lifetimeMs` on timer 102 (an empty text shows none).
     void ShowToast(const std::wstring& text, uint32_t lifetimeMs) override;
     // Ends the transient message of timer 102.
@@ -108,7 +116,7 @@ public:
     // Animation playback on timer 101 (ViewerWindowPlayback.cpp, playback/Playback.h).
     void StartAnimation();
     void ScheduleAnimationTimer();
-    void StopAnimationTimer();
+    void StopAnimationTimer() override;
     // One frame back (direction <= 0) or forward; `stop` ends playback first.
     void StepFrame(int32_t direction, bool stop);
     void OnPlayPause();
@@ -117,6 +125,11 @@ public:
     // The stream ended, failed, began a new pass or learned its frame count.
     void OnAnimStreamNotify();
     AnimationStatus GetAnimationStatus() const;
+
+    // Command 40054 (ViewerWindowAnnotate.cpp, annotate/ImageAnnotation.h): opens the annotation canvas
+    // on the current picture; the service's completion takes the result back.
+    void AnnotateCurrentImage();
+    bool AnnotationPending() const { return annotation_.Pending(); }
     bool Playing() const { return playback_.Playing(); }
     uint32_t LoopCounter() const { return playback_.LoopCounter(); }
 
@@ -200,6 +213,12 @@ private:
     // (ViewerWindowPlayback.cpp).
     AnimBarLayout AnimControlLayout(const RECT& view);
 
+    // AnnotationHost (ViewerWindowAnnotate.cpp).
+    HWND AnnotationWindow() const override { return hwnd; }
+    bool AnnotationHeld() const override;
+    bool AnnotationWindowClosing() const override { return closing_; }
+    void OnAnnotationApplied() override;
+
     // PlaybackHost (ViewerWindowPlayback.cpp).
     HWND PlaybackWindow() const override { return hwnd; }
     bool PlaybackHeld() const override { return crop_.Active(); }
@@ -211,7 +230,6 @@ private:
     // Screen-tools flags (the screen tools' own state arrives with them).
     bool exitRequested_ = false;
     bool closing_ = false;
-    bool annotationSessionOpen_ = false;
     bool ocrNoticesAccepted_ = false;
     bool recorderNoticesAccepted_ = false;
     bool unsavedCapture_ = false;
@@ -253,6 +271,8 @@ private:
     Playback playback_{image_, *this};
     Toast toast_;
     Filmstrip filmstrip_{folderList_, thumbs_};
+
+    ImageAnnotation annotation_{image_, *this, upperLayers_.annotationService};
     ViewPainter painter_;
     TextScaleWatcher textScaleWatcher_;
 };

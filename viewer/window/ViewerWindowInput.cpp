@@ -38,6 +38,9 @@ bool ViewerWindow::IsCommandEnabled(UINT id) const
     context.loopFolder = loopFolder_;
     context.zoom = view_.zoom;
     context.maxZoom = GetSettings().maxZoom;
+    const AnnotationServiceTable* annotationService = annotation_.Service();
+    context.annotationService = annotationService != nullptr;
+    context.annotationActive = annotationService != nullptr && annotationService->IsAnnotationSessionActive() != 0;
     return lorva::IsCommandEnabled(static_cast<cmd::CommandId>(id), context);
 }
 

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <string>
 
+#include "viewer/support/BuiltImageLibrary.h"
 #include "viewer/support/PictureFiles.h"
 #include "framework/settings/Settings.h"
 #include "imaging/CurrentImage.h"
@@ -46,32 +47,9 @@ double Now()
     return static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
 }
 
-std::uint32_t AddNoise(std::uint32_t channel, std::uint32_t noise)
-{
-    const int value = static_cast<int>(channel) + static_cast<int>(noise % 25) - 12;
-    return static_cast<std::uint32_t>(value < 0 ? 0 : (value > 255 ? 255 : value));
-}
-
 t::TestPicture PhotoLike(std::uint32_t seed)
 {
-    const std::uint32_t width = g_size.width, height = g_size.height;
-    t::TestPicture p;
-    p.width = width;
-    p.height = height;
-    p.bgra.resize(static_cast<size_t>(width) * height);
-    std::uint32_t state = 0x9E3779B9u ^ seed;  // xorshift32: the same noise in every run
-    for (std::uint32_t y = 0; y < height; ++y) {
-        for (std::uint32_t x = 0; x < width; ++x) {
-            state ^= state << 13;
-            state ^= state >> 17;
-            state ^= state << 5;
-            const std::uint32_t r = AddNoise(((x * 255 / width) ^ seed) & 0xFF, state);
-            const std::uint32_t g = AddNoise(y * 255 / height, state >> 8);
-            const std::uint32_t b = AddNoise(((x + y + seed) * 7) & 0xFF, state >> 16);
-            p.bgra[static_cast<size_t>(y) * width + x] = 0xFF000000u | (r << 16) | (g << 8) | b;
-        }
-    }
-    return p;
+    return t::PhotoLikePicture(g_size.width, g_size.height, seed);
 }
 
 double DecodeAlone(const std::wstring& path)
@@ -112,11 +90,7 @@ bool Bind()
 {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     lorva::CurrentImage::StartGdiplus();
-    wchar_t exe[MAX_PATH];
-    GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    std::wstring folder(exe);
-    folder.resize(folder.find_last_of(L'\\') + 1);
-    return lorva::LoadImageLibraryFrom(folder + L"..\\bin\\image.dll", L"image.dll");
+    return t::BindBuiltImageLibrary(L"image.dll");
 }
 
 // Private bytes of this process (PagefileUsage: Wine reports PrivateUsage as 0), now and at its peak.

@@ -109,4 +109,31 @@ TEST(CommandEnabled, FilmstripNeedsAnItemInTheList)
     EXPECT_TRUE(IsCommandEnabled(cmd::Filmstrip, cropping));
 }
 
+TEST(CommandEnabled, AnnotateImageNeedsAStillAnIdleServiceAndNoCropOrCapture)
+{
+    CommandContext still = Shown();
+    still.annotationService = true;
+    struct Row {
+        const char* what;
+        void (*change)(CommandContext&);
+        bool enabled;
+    };
+    const Row rows[] = {
+        {"a still", [](CommandContext&) {}, true},
+        {"no image", [](CommandContext& c) { c.hasImage = false; }, false},
+        {"several frames", [](CommandContext& c) { c.multiFrame = true; }, false},
+        {"crop mode", [](CommandContext& c) { c.cropMode = true; }, false},
+        {"a capture in progress", [](CommandContext& c) { c.capturing = true; }, false},
+        {"a session already open", [](CommandContext& c) { c.annotationActive = true; }, false},
+        {"no annotation service", [](CommandContext& c) { c.annotationService = false; }, false},
+        {"an empty folder list", [](CommandContext& c) { c.listCount = 0; }, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        CommandContext context = still;
+        row.change(context);
+        EXPECT_EQ(IsCommandEnabled(cmd::AnnotateImage, context), row.enabled);
+    }
+}
+
 }  // namespace lorva

@@ -13,6 +13,7 @@
 #include "imaging/AnimStreamSession.h"
 #include "imaging/ImageLibrary.h"
 #include "support/TempFolder.h"
+#include "viewer/support/BuiltImageLibrary.h"
 #include "support/TestRegistry.h"
 #include "viewer/startup/StartupRules.h"
 #include "viewer/window/ViewerWindow.h"
@@ -30,13 +31,8 @@ protected:
     {
         t::ClearLorvaKey();
         lorva::GetSettings() = lorva::Settings{};
-        wchar_t exe[MAX_PATH] = {};
-        GetModuleFileNameW(nullptr, exe, MAX_PATH);
-        std::wstring folder = exe;
-        folder.resize(folder.find_last_of(L'\\') + 1);
-        lorva::UnloadImageLibrary();
         // The build always makes image.dll: without it, or without its animation decoder, the test fails.
-        ASSERT_TRUE(lorva::LoadImageLibraryFrom(folder + L"..\\bin\\image.dll", nullptr))
+        ASSERT_TRUE(t::BindBuiltImageLibrary())
             << "build/bin/image.dll could not be loaded";
         ASSERT_TRUE(lorva::ImageLib().HasAnimationFile()) << "image.dll has no animation decoder export";
         lorva::CurrentImage::StartGdiplus();

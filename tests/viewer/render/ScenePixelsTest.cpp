@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/platform/GdiHolders.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -24,14 +26,7 @@ public:
     Canvas(int width, int height, const std::uint32_t* fill = nullptr)
         : width_(width), height_(height)
     {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        bitmap_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
+        bitmap_ = lorva::CreateTopDownDib(nullptr, width, height, &bits_);
         dc_ = CreateCompatibleDC(nullptr);
         old_ = SelectObject(dc_, bitmap_);
         if (fill != nullptr && bits_ != nullptr) {

@@ -16,6 +16,38 @@ TestPicture SolidPicture(std::uint32_t width, std::uint32_t height, std::uint32_
     return p;
 }
 
+namespace {
+
+std::uint32_t AddNoise(std::uint32_t channel, std::uint32_t noise)
+{
+    const int value = static_cast<int>(channel) + static_cast<int>(noise % 25) - 12;
+    return static_cast<std::uint32_t>(value < 0 ? 0 : (value > 255 ? 255 : value));
+}
+
+}  // namespace
+
+TestPicture PhotoLikePicture(std::uint32_t width, std::uint32_t height, std::uint32_t seed, bool alpha)
+{
+    TestPicture p;
+    p.width = width;
+    p.height = height;
+    p.bgra.resize(static_cast<size_t>(width) * height);
+    std::uint32_t state = 0x9E3779B9u ^ seed;  // xorshift32: the same noise in every run
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            const std::uint32_t r = AddNoise(((x * 255 / width) ^ seed) & 0xFF, state);
+            const std::uint32_t g = AddNoise(y * 255 / height, state >> 8);
+            const std::uint32_t b = AddNoise(((x + y + seed) * 7) & 0xFF, state >> 16);
+            const std::uint32_t a = alpha ? AddNoise(x * 255 / width, state >> 24) : 255u;
+            p.bgra[static_cast<size_t>(y) * width + x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+    return p;
+}
+
 bool WritePng(const std::wstring& path, const TestPicture& picture)
 {
     return WritePicture(path, picture, GUID_ContainerFormatPng);

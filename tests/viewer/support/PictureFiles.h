@@ -17,6 +17,10 @@ struct TestPicture {
 
 TestPicture SolidPicture(std::uint32_t width, std::uint32_t height, std::uint32_t argb);
 
+// A picture that compresses like a photograph: gradients with fine structure and sensor-like noise,
+// the same for the same seed. With `alpha` its opacity varies too (from transparent at the left edge).
+TestPicture PhotoLikePicture(std::uint32_t width, std::uint32_t height, std::uint32_t seed, bool alpha = false);
+
 // Writes `picture` as a PNG file; false when WIC could not encode it.
 bool WritePng(const std::wstring& path, const TestPicture& picture);
 // The same with another WIC container (GUID_ContainerFormatJpeg, ...).

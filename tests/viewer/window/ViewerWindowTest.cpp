@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/settings/Settings.h"
+#include "framework/theme/ThemeDecision.h"
 #include "support/TempFolder.h"
 #include "support/TestRegistry.h"
 #include "viewer/commands/CommandIds.h"
@@ -277,6 +278,36 @@ TEST(ViewerWindowSeamTest, TheWindowCallsTheUpperLayersThroughItsRecord)
     UnregisterClassW(lorva::kViewerWindowClass, GetModuleHandleW(nullptr));
     lorva::GetSettings() = lorva::Settings{};
     t::ClearLorvaKey();
+}
+
+TEST_F(ViewerWindowTest, TheThemeDecisionBecomesTheDarkUiFlag)
+{
+    // What dialogs and controls read: decided at creation from the stored colorTheme, and again when
+    // the settings are applied.
+    struct Case {
+        DWORD colorTheme;
+        DWORD customColor;
+        bool dark;
+    };
+    for (const Case& c : {Case{2, 0, true}, Case{1, 0, false}, Case{3, 0x808080, true}, Case{3, 0x909090, false}}) {
+        SCOPED_TRACE(c.colorTheme);
+        t::WriteDwordValue(L"colorTheme", c.colorTheme);
+        t::WriteDwordValue(L"customCaptionColor", c.customColor);
+        lorva::SetDarkUi(!c.dark);
+        ASSERT_TRUE(CreateHidden());
+        EXPECT_EQ(lorva::IsDarkUi(), c.dark);
+        DestroyWindow(window_.hwnd);
+        DrainQuit();
+    }
+    ASSERT_TRUE(CreateHidden());
+    EXPECT_FALSE(lorva::IsDarkUi());
+    lorva::GetSettings().colorTheme = 2;
+    window_.ApplySettings();
+    EXPECT_TRUE(lorva::IsDarkUi());
+    lorva::GetSettings().colorTheme = 1;
+    window_.ApplyTheme();
+    EXPECT_FALSE(lorva::IsDarkUi());
+    lorva::SetDarkUi(true);
 }
 
 TEST_F(ViewerWindowTest, ExitCommandClosesTheWindow)

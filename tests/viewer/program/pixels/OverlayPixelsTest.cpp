@@ -20,17 +20,19 @@
 #include "viewer/overlays/OverlayLayout.h"
 #include "viewer/overlays/OverlayPainter.h"
 #include "viewer/render/GdiRenderer.h"
+#include "viewer/support/ClientPixels.h"
 #include "viewer/support/PictureFiles.h"
 #include "viewer/support/PixelColours.h"
 #include "viewer/support/PlaybackFiles.h"
-#include "viewer/support/WindowPixels.h"
+#include "viewer/support/PointerMoves.h"
 
 namespace t = lorva::test;
 using t::ClientPixels;
 
 namespace {
 
-constexpr std::uint32_t kWindowBack = 0x202020;  // the theme's background until the theme is applied
+// The painter's window and filmstrip colours (the theme application does not change them yet).
+constexpr std::uint32_t kWindowBack = 0x202020;
 constexpr std::uint32_t kBandBack = 0x303030;
 constexpr int kTolerance = 4;
 

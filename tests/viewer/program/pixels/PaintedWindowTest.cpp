@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "viewer/support/ClientPixels.h"
 #include "viewer/support/PictureFiles.h"
-#include "viewer/support/WindowPixels.h"
 #include "support/LorvaProcess.h"
 #include "support/TempFolder.h"
 #include "support/TestRegistry.h"
@@ -16,10 +16,11 @@
 #include "viewer/input/ZoomPan.h"
 
 namespace t = lorva::test;
-using lorva::test::ClientPixels;
-using lorva::test::WaitForPixels;
 
 namespace {
+
+using t::ClientPixels;
+using t::WaitForPixels;
 
 // True when the pixels at both ends of the row differ from the window's background at its corner.
 bool ShowsRowEnds(const ClientPixels& pixels, int left, int right, int y)

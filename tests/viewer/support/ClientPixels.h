@@ -1,0 +1,32 @@
+// The painted client area of a window (of this process or another), copied from its window DC, and
+// polling for a painted state: the viewer paints on its own thread after its title changes, and a
+// loaded machine may take seconds.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace lorva::test {
+
+// The client area as 0x00RRGGBB pixels.
+class ClientPixels {
+public:
+    explicit ClientPixels(HWND window);
+    // The pixel, or 0xFF000000 outside (never equal to a real pixel).
+    std::uint32_t At(int x, int y) const;
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<std::uint32_t> pixels_;
+};
+
+// Copies the client area until `painted` holds for it or 20 s pass, and returns the last copy.
+ClientPixels WaitForPixels(HWND window, const std::function<bool(const ClientPixels&)>& painted);
+
+}  // namespace lorva::test
