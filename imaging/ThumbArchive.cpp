@@ -2,25 +2,40 @@
 // the session (see ThumbCache.h).
 #include "imaging/ThumbCache.h"
 
+#include "imaging/arch/ArchiveSession.h"
+
 namespace lorva {
 
-// Later: the archive host's session (entry lookup by list key, extraction into memory, its kind and
-// generation) arrives with archive browsing; until then no session exists and these are not reached.
-ThumbImage RenderArchiveEntryThumbnail(const std::shared_ptr<arch::ArchiveSession>&, const std::wstring&, uint64_t,
-                                       uint64_t, IWICImagingFactory*, int32_t, COLORREF, int& status)
+ThumbImage RenderArchiveEntryThumbnail(const std::shared_ptr<arch::ArchiveSession>& session, const std::wstring& key,
+                                       uint64_t entryGeneration, uint64_t maxBytes, IWICImagingFactory* factory,
+                                       int32_t size, COLORREF background, int& status)
 {
     status = 1;
-    return {};
+    if (!session) {
+        return {};
+    }
+    const int position = session->FindEntryByName(key);
+    if (position < 0) {
+        return {};
+    }
+    arch::EntryBytes bytes;
+    if (!session->ExtractToMemory(static_cast<size_t>(position), bytes, entryGeneration, false, nullptr, &status,
+                                  maxBytes) ||
+        !bytes || bytes->empty()) {
+        return {};
+    }
+    return RenderMemoryThumbnail(bytes->data(), bytes->size(), session->Entries()[static_cast<size_t>(position)].name,
+                                 factory, size, background);
 }
 
-bool ArchiveBlocksBackgroundThumbnails(const arch::ArchiveSession&)
+bool ArchiveBlocksBackgroundThumbnails(const arch::ArchiveSession& session)
 {
-    return true;
+    return session.Info().solid != 0 || session.Info().nestedTar != 0;
 }
 
-uint64_t ArchiveGenerationNow(const arch::ArchiveSession&)
+uint64_t ArchiveGenerationNow(const arch::ArchiveSession& session)
 {
-    return 0;
+    return session.Generation();
 }
 
 }  // namespace lorva

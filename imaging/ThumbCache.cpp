@@ -41,17 +41,6 @@ int32_t ThumbCapacityForMemory()
     return ThumbCapacityForMemory(status.ullTotalPhys);
 }
 
-size_t ThumbKeyHash::operator()(const std::wstring& key) const noexcept
-{
-    uint64_t hash = 14695981039346656037ull;
-    for (wchar_t unit : key) {
-        const uint16_t value = static_cast<uint16_t>(unit);
-        hash = (hash ^ (value & 0xFFu)) * 1099511628211ull;
-        hash = (hash ^ (value >> 8)) * 1099511628211ull;
-    }
-    return static_cast<size_t>(hash);
-}
-
 // ---- Drives ----
 
 bool NoSeekPenaltyFromReply(bool callSucceeded, DWORD bytesReturned, BOOLEAN incursSeekPenalty)

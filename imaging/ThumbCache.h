@@ -33,6 +33,7 @@
 #include "framework/platform/KernelHandle.h"
 #include "framework/vesk/CriticalSection.h"
 #include "imaging/ThumbRender.h"
+#include "imaging/WideTextHash.h"
 
 namespace lorva {
 
@@ -49,11 +50,6 @@ inline constexpr UINT kMsgThumbnailsReady = 0xBB20;
 int32_t ThumbCapacityForMemory(uint64_t totalPhysicalBytes);
 // The same for this machine; 128 when the memory status cannot be read.
 int32_t ThumbCapacityForMemory();
-
-// FNV-1a over the UTF-16 code units of a key (the cache's map and sets compare keys exactly).
-struct ThumbKeyHash {
-    size_t operator()(const std::wstring& key) const noexcept;
-};
 
 // Whether the drive of a path has no seek penalty (then two workers read in parallel). Asked once per
 // drive letter for the life of the table (a failed query counts as a seek penalty); UI thread only.
@@ -215,10 +211,10 @@ private:
     bool thumbnailsOff_ = false;
     bool offNoticePosted_ = false;
     std::deque<std::wstring> queue_;
-    std::unordered_set<std::wstring, ThumbKeyHash> inProgress_;
-    std::unordered_set<std::wstring, ThumbKeyHash> failed_;
+    std::unordered_set<std::wstring, WideTextHash> inProgress_;
+    std::unordered_set<std::wstring, WideTextHash> failed_;
     std::list<Entry> lru_;  // most recently used first
-    std::unordered_map<std::wstring, std::list<Entry>::iterator, ThumbKeyHash> map_;
+    std::unordered_map<std::wstring, std::list<Entry>::iterator, WideTextHash> map_;
     Hooks hooks_;
 };
 

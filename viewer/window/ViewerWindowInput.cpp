@@ -366,7 +366,7 @@ void ViewerWindow::OnFilmstripCommand()
         const bool wasHidden = !filmstripShown_;
         filmstripShown_ = !filmstripShown_;
         if (wasHidden) {
-            // Later: SeedArchiveThumbnail (the archive host) puts the decoded entry into the cache.
+            SeedArchiveThumbnail();
             const ThumbCache::ArchiveThumbState state = thumbs_.ArchiveState();
             if (state.off) {
                 ShowToast(GetLocalizedString(kTextThumbnailsAborted), kToastThumbnailsAbortedMs);
