@@ -2,8 +2,9 @@
 // (gpuAccel 0): the empty window's hint and a failed load's three lines in their colours; the
 // filmstrip's cells of flat-colour pictures with the frame following Next, a click and the wheel on the
 // band; the arrows only where a move is possible, and their clicks; the animation bar's buttons and
-// wheel; a toast above the bar. Positions come from the same layout functions the viewer uses, at the
-// 96 dpi of the test display.
+// wheel; a toast above the bar; over archives (from a copy of the program with the plug-in), the strip's
+// numbered placeholders and the toasts of a solid archive and of damaged entries. Positions come from
+// the same layout functions the viewer uses, at the window's DPI (the suite runs at 96 and at 144 dpi).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,10 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "support/Artifacts.h"
 #include "support/LorvaProcess.h"
 #include "support/TempFolder.h"
 #include "support/TestRegistry.h"
 #include "viewer/commands/CommandIds.h"
+#include "imaging/ThumbRender.h"
 #include "viewer/filmstrip/FilmstripLayout.h"
 #include "viewer/overlays/OverlayLayout.h"
 #include "viewer/overlays/OverlayPainter.h"
@@ -25,6 +28,7 @@
 #include "viewer/support/PixelColours.h"
 #include "viewer/support/PlaybackFiles.h"
 #include "viewer/support/PointerMoves.h"
+#include "viewer/support/ProgramCopy.h"
 
 namespace t = lorva::test;
 using t::ClientPixels;
@@ -76,6 +80,7 @@ protected:
         HWND window = viewer_.WaitForWindow();
         if (window != nullptr) {
             GetClientRect(window, &client_);
+            metrics_ = t::MetricsAtDpi(GetDpiForWindow(window));
             // Inside the window, away from every overlay: the moves the tests send are the only ones.
             t::ParkCursor(window, POINT{client_.right / 2 + 150, client_.bottom / 3});
         }
@@ -96,10 +101,13 @@ protected:
 
     t::TempFolder folder_;
     t::LorvaProcess viewer_;
+    int S(int length) const { return lorva::ScaleMetric(metrics_, length); }
+
     RECT client_{};
+    lorva::UiMetrics metrics_ = t::MetricsAtDpi(96);
 };
 
-TEST_P(OverlayPixelsTest, EmptyWindowShowsTheHintInGrey)
+TEST_P(OverlayPixelsTest, EmptyWindowShowsTheHintInGreyAtScreenDpi)
 {
     HWND window = Start(L"");
     ASSERT_NE(window, nullptr);
@@ -113,7 +121,7 @@ TEST_P(OverlayPixelsTest, EmptyWindowShowsTheHintInGrey)
     EXPECT_TRUE(t::FindInkBands(pixels, t::RgbOf(lorva::kLoadErrorColour), 24).empty());
 }
 
-TEST_P(OverlayPixelsTest, FailedLoadShowsThreeCentredLinesInLightRed)
+TEST_P(OverlayPixelsTest, FailedLoadShowsThreeCentredLinesInLightRedAtScreenDpi)
 {
     const std::wstring path = folder_.PathOf(L"broken.png");
     const std::string junk = "not a picture at all";
@@ -135,7 +143,7 @@ TEST_P(OverlayPixelsTest, FailedLoadShowsThreeCentredLinesInLightRed)
 // Four flat-colour pictures with the strip shown: each cell shows its picture's colour, the current
 // one is framed, and the frame follows Next, a click on a cell and the wheel over the band (which
 // navigates although the wheel zooms elsewhere).
-TEST_P(OverlayPixelsTest, FilmstripCellsFrameClickAndWheel)
+TEST_P(OverlayPixelsTest, FilmstripCellsFrameClickAndWheelAtScreenDpi)
 {
     t::WriteDwordValue(L"filmstripVisible", 1);
     const std::uint32_t colours[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00};
@@ -145,16 +153,18 @@ TEST_P(OverlayPixelsTest, FilmstripCellsFrameClickAndWheel)
     }
     HWND window = Open(folder_.PathOf(L"b.png"), L"b.png");
     ASSERT_NE(window, nullptr);
-    const lorva::UiMetrics m = t::MetricsAtDpi(96);
+    const lorva::UiMetrics& m = metrics_;
     const lorva::ThumbMetrics sizes = lorva::ThumbMetricsFor(1, &m);
     const RECT band = lorva::FilmstripBandRect(client_, sizes.band, 1);
     const std::vector<lorva::FilmstripCell> cells =
         lorva::LayoutFilmstripCells(client_, band, sizes.edge, lorva::FilmstripGap(m), 1, 4);
     ASSERT_EQ(cells.size(), 4u);
     const std::uint32_t pen = t::RgbOf(lorva::kSelectionPenColour);
-    // The picture (60 × 30) fills 80 × 40 of its square: the frame's top row is 19 below the cell's.
+    // The picture (60 × 30) fills the square's width and half its height: the frame's top row lies
+    // just above it.
+    const int frameRow = (sizes.edge - lorva::ThumbContentSize(60, 30, sizes.edge).height) / 2 - 1;
     auto framed = [&](const ClientPixels& p, size_t i) {
-        return p.At(Centre(cells[i].rect).x, cells[i].rect.top + 19) == pen;
+        return p.At(Centre(cells[i].rect).x, cells[i].rect.top + frameRow) == pen;
     };
     const ClientPixels pixels = t::WaitForPixels(window, [&](const ClientPixels& p) {
         for (int i = 0; i < 4; ++i) {
@@ -209,14 +219,14 @@ TEST_P(OverlayPixelsTest, FilmstripCellsFrameClickAndWheel)
 // Three pictures, looping off: the left arrow never shows on the first, the right one does near the
 // right side (plain, then hot over its plate), nothing shows in the middle, and the clicks move. The
 // scheme is light (Wine reports no dark app theme): light plates over the dark window.
-TEST_P(OverlayPixelsTest, ArrowsOnlyWhereAMoveIsPossibleAndTheirClicks)
+TEST_P(OverlayPixelsTest, ArrowsOnlyWhereAMoveIsPossibleAndTheirClicksAtScreenDpi)
 {
     for (const wchar_t* name : {L"a.png", L"b.png", L"c.png"}) {
         ASSERT_TRUE(t::WritePng(folder_.PathOf(name), t::SolidPicture(40, 40, 0xFF808080u)));
     }
     HWND window = Open(folder_.PathOf(L"a.png"), L"a.png");
     ASSERT_NE(window, nullptr);
-    const lorva::NavButtons arrows = lorva::NavButtonRects(client_, t::MetricsAtDpi(96));
+    const lorva::NavButtons arrows = lorva::NavButtonRects(client_, metrics_);
     const POINT leftPlate{arrows.left.left + 6, Centre(arrows.left).y};
     const POINT rightPlate{arrows.right.left + 6, Centre(arrows.right).y};
     const std::uint32_t plain = t::Blend(0xFAFAFA, 0x91, kWindowBack);
@@ -276,7 +286,7 @@ TEST_P(OverlayPixelsTest, ArrowsOnlyWhereAMoveIsPossibleAndTheirClicks)
 
 // An animation paused on its first frame (frames of ten seconds): the bar's next and previous buttons
 // step, the play button starts and stops, the wheel over the bar steps, and a toast sits above the bar.
-TEST_P(OverlayPixelsTest, AnimationBarButtonsWheelAndAToastAboveIt)
+TEST_P(OverlayPixelsTest, AnimationBarButtonsWheelAndAToastAboveItAtScreenDpi)
 {
     const std::wstring path = folder_.PathOf(L"anim.gif");
     ASSERT_TRUE(t::WriteGif(path, {4, 8, 1000, 0}));
@@ -286,7 +296,7 @@ TEST_P(OverlayPixelsTest, AnimationBarButtonsWheelAndAToastAboveIt)
         const auto frame = t::FrameOfWindow(window);
         return frame && frame->position == 1 && frame->count == 4;
     }));
-    const lorva::UiMetrics m = t::MetricsAtDpi(96);
+    const lorva::UiMetrics& m = metrics_;
     const lorva::AnimBarLayout bar = lorva::AnimControlLayout(client_, false, true, m);
     // The bar's plate in the light scheme (the default follows Windows, light here).
     const std::uint32_t plate = t::Blend(0xFFFFFF, 0xE4, kWindowBack);
@@ -327,10 +337,137 @@ TEST_P(OverlayPixelsTest, AnimationBarButtonsWheelAndAToastAboveIt)
     t::ClickAt(window, Centre(wide.previous));
     const int x = client_.right / 2;
     const std::uint32_t toastPlate = t::Blend(0xFFFFFF, 0xF2, kWindowBack);
-    pixels = t::WaitForPixels(window, [&](const ClientPixels& p) { return Near(p.At(x, wide.bar.top - 13), toastPlate); });
-    EXPECT_TRUE(Near(pixels.At(x, wide.bar.top - 13), toastPlate)) << std::hex << pixels.At(x, wide.bar.top - 13);
-    EXPECT_EQ(pixels.At(x, wide.bar.top - 5), kWindowBack);   // the gap over the bar
-    EXPECT_EQ(pixels.At(x, wide.bar.top - 44), kWindowBack);  // above the pill
+    const int pillBottom = wide.bar.top - S(10);
+    pixels = t::WaitForPixels(window, [&](const ClientPixels& p) { return Near(p.At(x, pillBottom - 3), toastPlate); });
+    EXPECT_TRUE(Near(pixels.At(x, pillBottom - 3), toastPlate)) << std::hex << pixels.At(x, pillBottom - 3);
+    EXPECT_EQ(pixels.At(x, wide.bar.top - S(10) / 2), kWindowBack);   // the gap over the bar
+    EXPECT_EQ(pixels.At(x, pillBottom - S(30) - 4), kWindowBack);      // above the pill
+}
+
+// The number of pixels of `rect` within `tolerance` of `colour`.
+int CountNear(const ClientPixels& pixels, const RECT& rect, std::uint32_t colour, int tolerance)
+{
+    int count = 0;
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        for (int x = rect.left; x < rect.right; ++x) {
+            count += t::ChannelDistance(pixels.At(x, y), colour) <= tolerance ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// A solid 7z of five flat pictures: showing the strip says that thumbnails fill as you browse (a toast
+// above the band), the entries not shown yet are placeholders carrying their numbers, and Next fills
+// the next cell with its picture.
+TEST_P(OverlayPixelsTest, SolidArchiveStripNumbersItsPlaceholdersAndSaysWhyAtScreenDpi)
+{
+    t::ProgramCopy program(true);
+    ASSERT_TRUE(program.Complete());
+    viewer_.UseProgram(program.Exe());
+    HWND window = Open(t::ArchiveFixture(L"solid.7z"), L"solid.7z \x203A s1.png");
+    ASSERT_NE(window, nullptr);
+    viewer_.Send(window, WM_COMMAND, lorva::cmd::Filmstrip, 0);
+    const lorva::ThumbMetrics sizes = lorva::ThumbMetricsFor(1, &metrics_);
+    const RECT band = lorva::FilmstripBandRect(client_, sizes.band, 1);
+    const std::vector<lorva::FilmstripCell> cells =
+        lorva::LayoutFilmstripCells(client_, band, sizes.edge, lorva::FilmstripGap(metrics_), 0, 5);
+    ASSERT_EQ(cells.size(), 5u);
+    const std::uint32_t placeholder = 0xFFFFFF;  // the light scheme's field background
+    const std::uint32_t number = 0x5F5F5F;       // its secondary text
+    const int x = client_.right / 2;
+    const int pillBottom = band.top - S(20);
+    const std::uint32_t toastPlate = t::Blend(0xFFFFFF, 0xF2, kWindowBack);
+    ClientPixels pixels = t::WaitForPixels(window, [&](const ClientPixels& p) {
+        return p.At(Centre(cells[0].rect).x, Centre(cells[0].rect).y) == 0xD04040 &&
+               p.At(cells[1].rect.left + 3, cells[1].rect.top + 3) == placeholder &&
+               Near(p.At(x, pillBottom - 3), toastPlate);
+    });
+    EXPECT_EQ(pixels.At(Centre(cells[0].rect).x, Centre(cells[0].rect).y), 0xD04040u);
+    EXPECT_TRUE(Near(pixels.At(x, pillBottom - 3), toastPlate)) << std::hex << pixels.At(x, pillBottom - 3);
+    for (size_t i = 1; i < 5; ++i) {
+        EXPECT_EQ(pixels.At(cells[i].rect.left + 3, cells[i].rect.top + 3), placeholder) << i;
+        EXPECT_GT(CountNear(pixels, cells[i].rect, number, 30), 5) << "no number in cell " << i;
+    }
+    EXPECT_EQ(CountNear(pixels, cells[0].rect, number, 30), 0);
+
+    viewer_.Send(window, WM_COMMAND, lorva::cmd::Next, 0);
+    ASSERT_TRUE(TitleStarts(window, L"solid.7z \x203A s2.png"));
+    pixels = t::WaitForPixels(window, [&](const ClientPixels& p) {
+        return p.At(Centre(cells[1].rect).x, Centre(cells[1].rect).y) == 0x40A040;
+    });
+    EXPECT_EQ(pixels.At(Centre(cells[1].rect).x, Centre(cells[1].rect).y), 0x40A040u);
+    EXPECT_EQ(CountNear(pixels, cells[1].rect, number, 30), 0);
+}
+
+// An archive whose entries cannot be decoded: after five failures in a row the workers stop, a toast
+// says so, and the failed entries keep their numbered placeholders.
+TEST_P(OverlayPixelsTest, DamagedArchiveEntriesStopTheStripWithAToastAtScreenDpi)
+{
+    t::ProgramCopy program(true);
+    ASSERT_TRUE(program.Complete());
+    viewer_.UseProgram(program.Exe());
+    HWND window = Open(t::ArchiveFixture(L"broken.zip"), L"broken.zip \x203A a-good.png");
+    ASSERT_NE(window, nullptr);
+    viewer_.Send(window, WM_COMMAND, lorva::cmd::Filmstrip, 0);
+    const lorva::ThumbMetrics sizes = lorva::ThumbMetricsFor(1, &metrics_);
+    const RECT band = lorva::FilmstripBandRect(client_, sizes.band, 1);
+    const std::vector<lorva::FilmstripCell> cells =
+        lorva::LayoutFilmstripCells(client_, band, sizes.edge, lorva::FilmstripGap(metrics_), 0, 7);
+    ASSERT_EQ(cells.size(), 7u);
+    const int x = client_.right / 2;
+    const int pillBottom = band.top - S(20);
+    const std::uint32_t toastPlate = t::Blend(0xFFFFFF, 0xF2, kWindowBack);
+    const ClientPixels pixels =
+        t::WaitForPixels(window, [&](const ClientPixels& p) { return Near(p.At(x, pillBottom - 3), toastPlate); });
+    EXPECT_TRUE(Near(pixels.At(x, pillBottom - 3), toastPlate)) << std::hex << pixels.At(x, pillBottom - 3);
+    EXPECT_EQ(pixels.At(Centre(cells[0].rect).x, Centre(cells[0].rect).y), 0x40A040u);
+    for (size_t i = 1; i < 7; ++i) {
+        EXPECT_EQ(pixels.At(cells[i].rect.left + 3, cells[i].rect.top + 3), 0xFFFFFFu) << i;
+        EXPECT_GT(CountNear(pixels, cells[i].rect, 0x5F5F5F, 30), 5) << "no number in cell " << i;
+    }
+}
+
+// Writes the window's client area under build/tests/artifacts for a person to look at.
+void SaveClient(HWND window, const std::wstring& name)
+{
+    const ClientPixels pixels(window);
+    std::vector<BYTE> bytes(static_cast<size_t>(pixels.Width()) * pixels.Height() * 4);
+    for (int y = 0; y < pixels.Height(); ++y) {
+        for (int x = 0; x < pixels.Width(); ++x) {
+            const std::uint32_t p = pixels.At(x, y);
+            BYTE* out = &bytes[(static_cast<size_t>(y) * pixels.Width() + x) * 4];
+            out[0] = static_cast<BYTE>(p);
+            out[1] = static_cast<BYTE>(p >> 8);
+            out[2] = static_cast<BYTE>(p >> 16);
+            out[3] = 255;
+        }
+    }
+    EXPECT_TRUE(t::SaveBgrxAsPng(t::ArtifactsFolder() + name, bytes.data(), pixels.Width(), pixels.Height(),
+                                 pixels.Width() * 4));
+}
+
+// Pictures of the strip over a solid archive (numbered placeholders, the toast) in the light and the
+// dark scheme, saved as filmstrip-archive-<dpi>-<scheme>-<path>.png.
+TEST_P(OverlayPixelsTest, ArchivePlaceholderPicturesAtScreenDpi)
+{
+    t::ProgramCopy program(true);
+    ASSERT_TRUE(program.Complete());
+    viewer_.UseProgram(program.Exe());
+    for (const DWORD theme : {1u, 2u}) {
+        t::WriteDwordValue(L"colorTheme", theme);
+        HWND window = Open(t::ArchiveFixture(L"solid.7z"), L"solid.7z \x203A s1.png");
+        ASSERT_NE(window, nullptr);
+        viewer_.Send(window, WM_COMMAND, lorva::cmd::Filmstrip, 0);
+        const lorva::ThumbMetrics sizes = lorva::ThumbMetricsFor(1, &metrics_);
+        const RECT band = lorva::FilmstripBandRect(client_, sizes.band, 1);
+        const int pillBottom = band.top - S(20);
+        t::WaitForPixels(window, [&](const ClientPixels& p) { return p.At(client_.right / 2, pillBottom - 3) != kWindowBack; });
+        SaveClient(window, L"filmstrip-archive-" + std::to_wstring(metrics_.dpi) + (theme == 2 ? L"-dark-" : L"-light-") +
+                               (GetParam() ? L"d2d" : L"gdi") + L".png");
+        viewer_.Close();
+        ASSERT_TRUE(viewer_.WaitForExit(15000).has_value());
+        t::PollUntil([] { return t::FindTopLevelWindows(t::kViewerClass).empty(); }, 10000);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(GpuAccel, OverlayPixelsTest, ::testing::Values(1, 0),
