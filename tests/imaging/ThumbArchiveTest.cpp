@@ -17,6 +17,7 @@
 #include "imaging/arch/ArchivePlugin.h"
 #include "imaging/arch/ArchiveSession.h"
 #include "imaging/arch/ScriptedArchive.h"
+#include "support/Polling.h"
 
 using namespace lorva;
 namespace t = lorva::test;
@@ -27,14 +28,7 @@ constexpr uint64_t kMiB = 1024 * 1024;
 
 bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs = 10000)
 {
-    const ULONGLONG until = GetTickCount64() + timeoutMs;
-    while (!done()) {
-        if (GetTickCount64() > until) {
-            return false;
-        }
-        Sleep(2);
-    }
-    return true;
+    return lorva::test::PollUntil(done, timeoutMs);
 }
 
 ThumbImage Flat(int32_t size)

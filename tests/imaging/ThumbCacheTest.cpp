@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "imaging/ThumbCache.h"
+#include "support/Polling.h"
 
 using namespace lorva;
 
@@ -22,16 +23,9 @@ namespace {
 
 constexpr uint64_t kGiB = 1024ull * 1024 * 1024;
 
-bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs = 10000)
+bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs = 10000)
 {
-    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    while (!condition()) {
-        if (GetTickCount64() > deadline) {
-            return false;
-        }
-        Sleep(2);
-    }
-    return true;
+    return lorva::test::PollUntil(done, timeoutMs);
 }
 
 bool Alive(HBITMAP bitmap)

@@ -103,6 +103,28 @@ protected:
     t::LorvaProcess viewer_;
     int S(int length) const { return lorva::ScaleMetric(metrics_, length); }
 
+    // Opens an archive of the archive tests in `program` (a copy with the plug-in), waits for its first
+    // entry and shows the filmstrip (hidden at first inside an archive).
+    HWND OpenArchiveStrip(const t::ProgramCopy& program, const std::wstring& archive, const std::wstring& first)
+    {
+        if (!program.Complete()) {
+            return nullptr;
+        }
+        viewer_.UseProgram(program.Exe());
+        HWND window = Open(t::ArchiveFixture(archive), archive + L" \x203A " + first);
+        if (window != nullptr) {
+            viewer_.Send(window, WM_COMMAND, lorva::cmd::Filmstrip, 0);
+        }
+        return window;
+    }
+    // The medium strip's band and its cells over `count` items from the first.
+    RECT StripBand() const { return lorva::FilmstripBandRect(client_, lorva::ThumbMetricsFor(1, &metrics_).band, 1); }
+    std::vector<lorva::FilmstripCell> StripCells(size_t count) const
+    {
+        return lorva::LayoutFilmstripCells(client_, StripBand(), lorva::ThumbMetricsFor(1, &metrics_).edge,
+                                           lorva::FilmstripGap(metrics_), 0, count);
+    }
+
     RECT client_{};
     lorva::UiMetrics metrics_ = t::MetricsAtDpi(96);
 };
@@ -362,16 +384,11 @@ int CountNear(const ClientPixels& pixels, const RECT& rect, std::uint32_t colour
 TEST_P(OverlayPixelsTest, SolidArchiveStripNumbersItsPlaceholdersAndSaysWhyAtScreenDpi)
 {
     t::ProgramCopy program(true);
-    ASSERT_TRUE(program.Complete());
-    viewer_.UseProgram(program.Exe());
-    HWND window = Open(t::ArchiveFixture(L"solid.7z"), L"solid.7z \x203A s1.png");
+    HWND window = OpenArchiveStrip(program, L"solid.7z", L"s1.png");
     ASSERT_NE(window, nullptr);
-    viewer_.Send(window, WM_COMMAND, lorva::cmd::Filmstrip, 0);
-    const lorva::ThumbMetrics sizes = lorva::ThumbMetricsFor(1, &metrics_);
-    const RECT band = lorva::FilmstripBandRect(client_, sizes.band, 1);
-    const std::vector<lorva::FilmstripCell> cells =
-        lorva::LayoutFilmstripCells(client_, band, sizes.edge, lorva::FilmstripGap(metrics_), 0, 5);
+    const std::vector<lorva::FilmstripCell> cells = StripCells(5);
     ASSERT_EQ(cells.size(), 5u);
+    const RECT band = StripBand();
     const std::uint32_t placeholder = 0xFFFFFF;  // the light scheme's field background
     const std::uint32_t number = 0x5F5F5F;       // its secondary text
     const int x = client_.right / 2;
@@ -404,16 +421,11 @@ TEST_P(OverlayPixelsTest, SolidArchiveStripNumbersItsPlaceholdersAndSaysWhyAtScr
 TEST_P(OverlayPixelsTest, DamagedArchiveEntriesStopTheStripWithAToastAtScreenDpi)
 {
     t::ProgramCopy program(true);
-    ASSERT_TRUE(program.Complete());
-    viewer_.UseProgram(program.Exe());
-    HWND window = Open(t::ArchiveFixture(L"broken.zip"), L"broken.zip \x203A a-good.png");
+    HWND window = OpenArchiveStrip(program, L"broken.zip", L"a-good.png");
     ASSERT_NE(window, nullptr);
-    viewer_.Send(window, WM_COMMAND, lorva::cmd::Filmstrip, 0);
-    const lorva::ThumbMetrics sizes = lorva::ThumbMetricsFor(1, &metrics_);
-    const RECT band = lorva::FilmstripBandRect(client_, sizes.band, 1);
-    const std::vector<lorva::FilmstripCell> cells =
-        lorva::LayoutFilmstripCells(client_, band, sizes.edge, lorva::FilmstripGap(metrics_), 0, 7);
+    const std::vector<lorva::FilmstripCell> cells = StripCells(7);
     ASSERT_EQ(cells.size(), 7u);
+    const RECT band = StripBand();
     const int x = client_.right / 2;
     const int pillBottom = band.top - S(20);
     const std::uint32_t toastPlate = t::Blend(0xFFFFFF, 0xF2, kWindowBack);
@@ -451,16 +463,11 @@ void SaveClient(HWND window, const std::wstring& name)
 TEST_P(OverlayPixelsTest, ArchivePlaceholderPicturesAtScreenDpi)
 {
     t::ProgramCopy program(true);
-    ASSERT_TRUE(program.Complete());
-    viewer_.UseProgram(program.Exe());
     for (const DWORD theme : {1u, 2u}) {
         t::WriteDwordValue(L"colorTheme", theme);
-        HWND window = Open(t::ArchiveFixture(L"solid.7z"), L"solid.7z \x203A s1.png");
+        HWND window = OpenArchiveStrip(program, L"solid.7z", L"s1.png");
         ASSERT_NE(window, nullptr);
-        viewer_.Send(window, WM_COMMAND, lorva::cmd::Filmstrip, 0);
-        const lorva::ThumbMetrics sizes = lorva::ThumbMetricsFor(1, &metrics_);
-        const RECT band = lorva::FilmstripBandRect(client_, sizes.band, 1);
-        const int pillBottom = band.top - S(20);
+        const int pillBottom = StripBand().top - S(20);
         t::WaitForPixels(window, [&](const ClientPixels& p) { return p.At(client_.right / 2, pillBottom - 3) != kWindowBack; });
         SaveClient(window, L"filmstrip-archive-" + std::to_wstring(metrics_.dpi) + (theme == 2 ? L"-dark-" : L"-light-") +
                                (GetParam() ? L"d2d" : L"gdi") + L".png");
