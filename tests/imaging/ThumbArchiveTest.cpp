@@ -43,6 +43,7 @@ struct Outcome {
     bool ok = true;
     int status = 0;
     uint64_t ms = 10;
+    DWORD holdMs = 0;  // real time the job takes (keeps it in flight)
 };
 
 class ThumbArchiveTest : public ::testing::Test {
@@ -97,7 +98,7 @@ protected:
                 }
                 const int running = ++running_;
                 mostRunning_ = std::max(mostRunning_.load(), running);
-                Sleep(15);
+                Sleep(15 + outcome.holdMs);
                 clock_ += outcome.ms;
                 --running_;
                 status = outcome.status;
@@ -202,17 +203,22 @@ TEST_F(ThumbArchiveTest, SolidArchiveRunsNoJob)
 
 TEST_F(ThumbArchiveTest, FailedEntriesAreNotAskedForAgain)
 {
-    OpenSession(3);
+    OpenSession(4);
     MakeCache();
     const std::vector<std::wstring> keys = Keys();
     outcomes_[keys[0]] = Outcome{false, 4, 10};
+    outcomes_[keys[3]] = Outcome{true, 0, 10, 400};
     cache_->Request({keys[0], keys[1]});
     ASSERT_TRUE(WaitFor([&] { return cache_->Count() == 1 && cache_->HasFailed(keys[0]); }));
     EXPECT_FALSE(cache_->HasFailed(keys[1]));
+    // While the job of the last entry is in flight no other archive job starts, so the queue stays as
+    // the request left it: failed, cached and in-progress entries left out.
+    cache_->Request({keys[3]});
+    ASSERT_TRUE(WaitFor([&] { return Calls() == 3; }));
     cache_->Request(keys);
     EXPECT_EQ(cache_->QueuedKeys(), (std::vector<std::wstring>{keys[2]}));
-    ASSERT_TRUE(WaitFor([&] { return cache_->Count() == 2; }));
-    EXPECT_EQ(Calls(), 3u);
+    ASSERT_TRUE(WaitFor([&] { return cache_->Count() == 3; }));
+    EXPECT_EQ(Calls(), 4u);
     // Clear forgets the failures.
     cache_->Clear();
     EXPECT_FALSE(cache_->HasFailed(keys[0]));
