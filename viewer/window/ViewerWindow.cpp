@@ -12,6 +12,7 @@
 #include "framework/text/LocalizedStrings.h"
 #include "framework/theme/ThemeDecision.h"
 #include "viewer/commands/CommandIds.h"
+#include "viewer/filmstrip/FilmstripLayout.h"
 #include "viewer/startup/StartupRules.h"
 #include "viewer/startup/WindowPlacement.h"
 
@@ -125,7 +126,10 @@ bool ViewerWindow::RouteMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
         result = 0;
         return true;
     case WM_LBUTTONDOWN:
-        OnLButtonDown(lParam);
+        if (OnLButtonDown(lParam)) {
+            result = 0;
+            return true;
+        }
         return false;
     case WM_LBUTTONUP:
         OnLButtonUp();
@@ -134,7 +138,7 @@ bool ViewerWindow::RouteMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
         OnMouseMove(lParam);
         return false;
     case WM_MOUSELEAVE:
-        pointer_.OnMouseLeave();
+        OnMouseLeave();
         return false;
     case WM_LBUTTONDBLCLK:
         OnLButtonDblClk(lParam);
@@ -190,6 +194,10 @@ bool ViewerWindow::RouteMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
     case kMsgToolbarAutoHide:
         OnToolbarAutoHideNotice();
         return false;
+    case kMsgThumbnailsReady:
+        OnThumbnailsReady(lParam);
+        result = 0;
+        return true;
     case kMsgAnimationStream:
         OnAnimStreamNotify();
         result = 0;
@@ -199,8 +207,7 @@ bool ViewerWindow::RouteMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
         result = 0;
         return true;
     default:
-        // Later: WM_NCLBUTTONDBLCLK on the menu bar (borderless mode), 0xBB20 (thumbnails),
-        // 0xBB22/0xBB23 (screen tools).
+        // Later: WM_NCLBUTTONDBLCLK on the menu bar (borderless mode), 0xBB22/0xBB23 (screen tools).
         return false;
     }
 }
@@ -236,7 +243,7 @@ bool ViewerWindow::OnCreate()
     toolbar_.Create(hwnd);
     ApplyToolbarSettings();  // buttons, auto-hide, dock and visibility
     filmstripShown_ = settings.filmstripVisible;
-    // Later: the thumbnail cache gets the window handle.
+    thumbs_.SetNotifyWindow(hwnd);
     UpdateToolbarDock();
     ApplyTheme();
     // Later: InitScreenTools.
@@ -254,7 +261,7 @@ void ViewerWindow::ApplySettings()
     if (!folderList_.archive) {
         filmstripShown_ = settings.filmstripVisible;
     }
-    // Later: the filmstrip band height from GetToolbarMetrics (thumbSize).
+    UpdateFilmstripBand();
     if (toolbar_.Window() != nullptr) {
         ApplyToolbarSettings();
     }
@@ -318,13 +325,14 @@ void ViewerWindow::OnDestroy()
         folderList_.archive->NextGeneration();
     }
     preload_.Stop();
-    // Later: ThumbCache::Stop.
+    thumbs_.Stop();
     textScaleWatcher_.Stop();
 
     settings.Save();
 
     menus_.Destroy();  // unbinds from the popup renderer first
     painter_.Release();
+    thumbs_.Clear();
     if (classBackgroundBrush_ != nullptr) {
         SetClassLongPtrW(hwnd, GCLP_HBRBACKGROUND, 0);
         SetClassBackgroundBrush(nullptr);
@@ -357,11 +365,32 @@ void ViewerWindow::OnSize(WPARAM type)
     if (playback_.Playing() && image_.IsAnimating() && !crop_.Active()) {
         ScheduleAnimationTimer();  // a playback suspended while minimised goes on
     }
-    // Later: the filmstrip band height follows thumbSize.
+    UpdateFilmstripBand();
     UpdateToolbarDock();
     OnSizeView();
     painter_.ForgetBackground();
     InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+void ViewerWindow::UpdateFilmstripBand()
+{
+    filmstripBand_ = GetToolbarMetrics(hwnd, GetSettings().thumbSize).band;
+}
+
+void ViewerWindow::OnThumbnailsReady(LPARAM lParam)
+{
+    if (lParam == 1) {
+        if (folderList_.archive) {
+            ShowToast(GetLocalizedString(kTextThumbnailsAborted), kToastThumbnailsAbortedMs);
+            InvalidateRect(hwnd, nullptr, FALSE);
+        }
+        return;
+    }
+    thumbs_.ClearNoticePending();
+    if (filmstripShown_ && !folderList_.Empty()) {
+        const RECT band = FilmstripRect();
+        InvalidateRect(hwnd, &band, FALSE);
+    }
 }
 
 bool ViewerWindow::OnTimer(UINT_PTR id)
@@ -473,6 +502,7 @@ void ViewerWindow::OnLanguageCommand(UINT id)
 void ViewerWindow::OnDpiChanged(WPARAM, const RECT*)
 {
     RefreshUiFonts(hwnd);
+    UpdateFilmstripBand();
     toolbar_.Layout();
     toolbar_.RefreshTexts();
     ApplyTheme();

@@ -102,9 +102,10 @@ bool ViewerWindow::OnContextMenu(WPARAM wParam, LPARAM lParam)
     }
     ContextMenuInputs in;
     in.keyboard = lParam == -1 || (LOWORD(lParam) == 0xFFFF && HIWORD(lParam) == 0xFFFF);
+    const RECT view = GetViewRect();
     POINT screen;
     if (in.keyboard) {
-        in.client = KeyboardMenuPoint(GetViewRect());
+        in.client = KeyboardMenuPoint(view);
         screen = in.client;
         ClientToScreen(hwnd, &screen);
     } else {
@@ -122,20 +123,25 @@ bool ViewerWindow::OnContextMenu(WPARAM wParam, LPARAM lParam)
     in.multiFrame = image_.IsMultiFrame();
     in.filmstripShown = filmstripShown_;
     in.listEmpty = folderList_.Empty();
-    // Later: the animation control bar and the filmstrip band from the overlays' layout.
+    if (in.multiFrame) {
+        in.animationBar = AnimControlLayout(view).bar;
+    }
+    in.filmstripBand = FilmstripRect();
     switch (ChooseContextMenu(in)) {
     case ContextMenuKind::kNone:
         return true;
     case ContextMenuKind::kFilmstrip: {
         Settings& settings = GetSettings();
         const Vesk::CMenu menu(BuildFilmstripMenu(settings.filmstripPos, settings.thumbSize), true);
+        filmstripMenu_ = menu;
         const UINT choice = TrackMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen);
+        filmstripMenu_ = nullptr;
         const FilmstripChoice effect = ApplyFilmstripChoice(choice, settings);
         if (effect == FilmstripChoice::kHide) {
             SendMessageW(hwnd, WM_COMMAND, cmd::Filmstrip, 0);
         } else if (effect != FilmstripChoice::kNothing) {
             settings.Save();
-            // Later: the filmstrip band height follows thumbSize (GetToolbarMetrics).
+            UpdateFilmstripBand();  // the band's height for the new thumbnail size
             RelayoutBands();
         }
         return true;

@@ -320,6 +320,64 @@ TEST_F(ViewerWindowChromeTest, TheToolbarFollowsItsStoredSettings)
     EXPECT_EQ(window_.View().pan.y, (client.bottom - 30) / 2);
 }
 
+// The toolbar and the filmstrip: on a shared edge the strip sits beside the band, the view loses both
+// bands, a right-click on the band opens the filmstrip's menu, and Filmstrip carries the strip's check.
+TEST_F(ViewerWindowChromeTest, TheToolbarSitsBesideTheFilmstrip)
+{
+    t::WriteDwordValue(L"filmstripVisible", 1);
+    ASSERT_TRUE(Create(true));
+    ASSERT_NO_FATAL_FAILURE(OpenFirstOfTwo());
+    HWND strip = window_.ToolbarStrip().Window();
+    ASSERT_NE(strip, nullptr);
+    RECT client{};
+    GetClientRect(Hwnd(), &client);
+    const LONG band = window_.FilmstripBand();
+    EXPECT_EQ(band, 104);
+    struct Row {
+        int toolbarDock, filmstripPos;
+        LONG stripTop, viewTop, viewBottom;
+    };
+    const Row rows[] = {
+        {0, 0, band, band + 38, client.bottom},
+        {1, 1, client.bottom - band - 38, 0, client.bottom - band - 38},
+        {0, 1, 0, 38, client.bottom - band},
+        {1, 0, client.bottom - 38, band, client.bottom - 38},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.toolbarDock * 10 + row.filmstripPos);
+        lorva::GetSettings().toolbarDock = row.toolbarDock;
+        lorva::GetSettings().filmstripPos = row.filmstripPos;
+        window_.ApplySettings();
+        RECT rect{};
+        GetWindowRect(strip, &rect);
+        MapWindowPoints(nullptr, Hwnd(), reinterpret_cast<POINT*>(&rect), 2);
+        EXPECT_EQ(rect.top, row.stripTop);
+        EXPECT_EQ(rect.bottom - rect.top, 38);
+        const RECT view = window_.GetViewRect();
+        EXPECT_EQ(view.top, row.viewTop);
+        EXPECT_EQ(view.bottom, row.viewBottom);
+    }
+
+    // The last row: the band along the top, the toolbar at the bottom.
+    POINT at{300, band / 2};
+    ClientToScreen(Hwnd(), &at);
+    const SeenPopup seen = TrackAndRead([&] { SendMessageW(Hwnd(), WM_CONTEXTMENU, 0, MAKELPARAM(at.x, at.y)); });
+    ASSERT_TRUE(seen.seen);
+    EXPECT_EQ(seen.items, (std::vector<std::wstring>{L"1 Top [check] [radio]", L"2 Bottom", L"-", L"3 Small",
+                                                     L"4 Medium (Default) [check] [radio]", L"5 Large", L"-",
+                                                     L"6 Hide Thumbnail Panel"}));
+
+    EXPECT_EQ(Line(Popup(4), lorva::cmd::Filmstrip), L"40013 Filmstrip [check]");
+    SendMessageW(Hwnd(), WM_COMMAND, lorva::cmd::Filmstrip, 0);
+    EXPECT_EQ(Line(Popup(4), lorva::cmd::Filmstrip), L"40013 Filmstrip");
+    // Without the band the toolbar returns to the edge.
+    RECT rect{};
+    GetWindowRect(strip, &rect);
+    MapWindowPoints(nullptr, Hwnd(), reinterpret_cast<POINT*>(&rect), 2);
+    EXPECT_EQ(rect.bottom, client.bottom);
+    EXPECT_EQ(window_.GetViewRect().top, 0);
+}
+
 TEST_F(ViewerWindowChromeTest, ThemeCommandsStoreTheModeAndRecolourEverything)
 {
     ASSERT_TRUE(Create());
