@@ -230,8 +230,9 @@ void ViewerWindow::ApplyTheme()
     const Settings& settings = GetSettings();
     SetDarkUi(IsDarkThemeActive(settings.colorTheme, settings.customCaptionColor));
     // Later: the background colours and the class brush, the toolbar, the menu bar's colours, the
-    // corner preference, the title bar's dark mode and caption colour, the information panel and the
-    // archive thumbnail follow the decision.
+    // corner preference, the title bar's dark mode and caption colour follow the decision.
+    infoPanel_.ApplyTheme();
+    // Later: the archive thumbnail follows the decision.
 }
 
 void ViewerWindow::UpdateToolbarDock()
@@ -275,7 +276,8 @@ void ViewerWindow::OnDestroy()
         SetClassLongPtrW(hwnd, GCLP_HBRBACKGROUND, 0);
         SetClassBackgroundBrush(nullptr);
     }
-    // Later: InfoPanel::Destroy and the toolbar's window.
+    infoPanel_.Destroy();
+    // Later: the toolbar's window.
     PostQuitMessage(0);
 }
 
@@ -356,6 +358,10 @@ bool ViewerWindow::OnCommand(WPARAM wParam, LPARAM lParam)
     case cmd::SearchByDateTaken:
     case cmd::Inert40047:
         return true;
+    case cmd::Information:
+    case cmd::ImageInformationPanel:
+        OnInfoPanelCommand(id);
+        return true;
     case cmd::PlayPause:
         OnPlayPause();
         return true;
@@ -375,8 +381,7 @@ bool ViewerWindow::OnCommand(WPARAM wParam, LPARAM lParam)
         OnLanguageCommand(id);
         return true;
     }
-    // Later: File information (40037) shows the information panel; the other viewer commands have
-    // their own handlers.
+    // Later: the other viewer commands have their own handlers.
     return false;
 }
 
@@ -409,7 +414,9 @@ void ViewerWindow::OnLanguageCommand(UINT id)
     // Later: BuildMainMenu, and the toolbar's texts and layout follow the new language.
     UpdateTitle();
     RefreshUiFonts(hwnd);
-    // Later: the information panel while it is visible.
+    if (infoPanel_.Visible()) {
+        UpdateInfoPanel();
+    }
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
@@ -417,8 +424,11 @@ void ViewerWindow::OnDpiChanged(WPARAM, const RECT*)
 {
     RefreshUiFonts(hwnd);
     ApplyTheme();
-    // Later: the toolbar's layout and texts, and the information panel's fonts and text while it is
-    // visible.
+    // Later: the toolbar's layout and texts.
+    if (infoPanel_.Visible()) {
+        infoPanel_.RefreshFonts();
+        UpdateInfoPanel();
+    }
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
@@ -444,7 +454,10 @@ void ViewerWindow::ApplyTextScale(double factor)
 {
     SetUiTextScale(factor);
     RefreshUiFonts(hwnd);
-    // Later: the toolbar's texts, and the information panel's fonts while it is visible.
+    // Later: the toolbar's texts.
+    if (infoPanel_.Visible()) {
+        infoPanel_.RefreshFonts();
+    }
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 

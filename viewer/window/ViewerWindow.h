@@ -7,12 +7,13 @@
 //   view's zoom and pan, the flags copied from the settings, full screen, the recent files), routes
 //   every message, creates and destroys, and owns one object per concern, each in a folder of its own
 //   under viewer/: the painter (render/), the pointer tracker (input/), playback (playback/), the
-//   toast (overlays/), crop mode (crop/), annotating the image (annotate/), with the pure rules beside them (input/, playback/,
-//   startup/, commands/, title/, navigation/).
+//   toast (overlays/), crop mode (crop/), annotating the image (annotate/), the information panel
+//   (infopanel/), with the pure rules beside them (input/, playback/, startup/, commands/, title/,
+//   navigation/).
 // - The window's own files are glue only: ViewerWindow.cpp (message map, creation, destruction,
 //   settings, window-level commands), ViewerWindowOpen.cpp (opening, loading, navigation, title),
 //   ViewerWindowPaint.cpp (painting), ViewerWindowInput.cpp (keys, mouse, view commands) and
-//   ViewerWindowPlayback.cpp (playback). They read the messages, ask the concerns and apply what
+//   ViewerWindowPlayback.cpp (playback), ViewerWindowInfoPanel.cpp (the information panel). They read the messages, ask the concerns and apply what
 //   they answer. The method names that other code knows (OpenPath, LoadCurrentImage, UpdateTitle,
 //   GetViewRect, ShowToast, GetAnimationStatus, ...) stay here and forward to the concern.
 // - A concern never includes this header. It gets what it needs at construction: references to the
@@ -41,6 +42,7 @@
 #include "imaging/FolderFileList.h"
 #include "viewer/annotate/ImageAnnotation.h"
 #include "viewer/crop/CropMode.h"
+#include "viewer/infopanel/InfoPanel.h"
 #include "viewer/input/PointerTracker.h"
 #include "viewer/input/ZoomPan.h"
 #include "viewer/overlays/Toast.h"
@@ -118,6 +120,12 @@ public:
     void OnAnimStreamNotify();
     AnimationStatus GetAnimationStatus() const;
 
+    // The information panel (ViewerWindowInfoPanel.cpp, infopanel/InfoPanel.h): its rows follow the
+    // current image while its window exists (hidden or not).
+    void UpdateInfoPanel() override;
+    bool InfoPanelVisible() const { return infoPanel_.Visible(); }
+    const InfoPanel& InformationPanel() const { return infoPanel_; }
+
     // Command 40054 (ViewerWindowAnnotate.cpp, annotate/ImageAnnotation.h): opens the annotation canvas
     // on the current picture; the service's completion takes the result back.
     void AnnotateCurrentImage();
@@ -180,6 +188,9 @@ private:
     // After a resize or a frame of another size: refit while auto-fit is on, else re-centre; title.
     void OnSizeView();
 
+    // File information (40037) and the panel's toggle (40039) (ViewerWindowInfoPanel.cpp).
+    void OnInfoPanelCommand(UINT id);
+
     // AnnotationHost (ViewerWindowAnnotate.cpp).
     HWND AnnotationWindow() const override { return hwnd; }
     bool AnnotationHeld() const override;
@@ -190,6 +201,7 @@ private:
     HWND PlaybackWindow() const override { return hwnd; }
     bool PlaybackHeld() const override { return crop_.Active(); }
     void ShowChangedFrame(bool sizeChanged) override;
+    void UpdateInfoPanelFrames() override;
 
     // Calls up the layer order; each entry may be null.
     const UpperLayerCalls upperLayers_;
@@ -238,6 +250,7 @@ private:
     Toast toast_;
     ImageAnnotation annotation_{image_, *this, upperLayers_.annotationService};
     ViewPainter painter_;
+    InfoPanel infoPanel_{upperLayers_.createModernButton};
     TextScaleWatcher textScaleWatcher_;
 };
 

@@ -19,7 +19,7 @@ void ViewerWindow::OnAnnotationApplied()
 {
     // Later: PreloadCache::Remove and ThumbCache::Remove of the current path.
     UpdateTitle();
-    // Later: UpdateInfoPanel.
+    UpdateInfoPanel();
     InvalidateRect(hwnd, nullptr, FALSE);
 }
 

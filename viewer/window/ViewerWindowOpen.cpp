@@ -74,8 +74,9 @@ bool ViewerWindow::LoadCurrentImage()
             OnAnimStreamNotify();  // a notice posted before the target was set would be lost: read once
         }
     }
-    // Later: the information panel, preloading.
     UpdateTitle();
+    UpdateInfoPanel();
+    // Later: preloading.
     InvalidateRect(hwnd, nullptr, FALSE);
     return loaded;
 }
