@@ -175,7 +175,9 @@ void InfoPanel::SetContent(const FileInformationInputs& inputs)
         exifRequested_ = false;
     }
     if (exifPending_ && !exifRequested_ && Visible()) {
-        reader_.Request(exifSource_, window_, kMsgInfoPanelExifReady);
+        // The read starts once the viewer has painted the new picture: a timer's message comes after
+        // the paints that are due.
+        SetTimer(window_, kInfoPanelReadTimer, USER_TIMER_MINIMUM, nullptr);
         exifRequested_ = true;
     }
     RefreshTexts();
@@ -518,6 +520,7 @@ LRESULT InfoPanel::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_DESTROY:
         KillTimer(window, kInfoPanelCopiedTimer);
+        KillTimer(window, kInfoPanelReadTimer);
         window_ = nullptr;
         copyButton_ = nullptr;
         closeButton_ = nullptr;
@@ -567,6 +570,13 @@ LRESULT InfoPanel::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         }
         break;
     case WM_TIMER:
+        if (wParam == kInfoPanelReadTimer) {
+            KillTimer(window, kInfoPanelReadTimer);
+            if (exifPending_) {
+                reader_.Request(exifSource_, window, kMsgInfoPanelExifReady);
+            }
+            return 0;
+        }
         if (wParam == kInfoPanelCopiedTimer) {
             KillTimer(window, kInfoPanelCopiedTimer);
             copied_ = false;

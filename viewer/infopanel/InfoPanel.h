@@ -7,8 +7,9 @@
 //
 // The viewer owns one InfoPanel and refreshes it with SetContent after every load and UpdateFrameInfo
 // after every animation frame. The EXIF rows are read by the panel's own reader thread (ExifRead.h):
-// SetContent shows the other rows at once and the EXIF rows when they arrive; they are read only
-// while the window is visible, and read again only when the file changed.
+// SetContent shows the other rows at once and the EXIF rows when they arrive; the read starts after
+// the viewer has painted the picture, only while the window is visible, and again only when the file
+// changed.
 #pragma once
 
 #include <windows.h>
@@ -33,6 +34,7 @@ inline constexpr int kInfoPanelCopyAllId = 4101;
 inline constexpr int kInfoPanelCloseId = IDCANCEL;  // 2
 inline constexpr UINT_PTR kInfoPanelCopiedTimer = 1;
 inline constexpr UINT kInfoPanelCopiedMs = 1500;
+inline constexpr UINT_PTR kInfoPanelReadTimer = 2;  // starts the EXIF read after the paints that are due
 
 // Makes one of the footer's buttons (the dialogs' push button, reached through the program's seam):
 // a child with the id and text at the rectangle, in the primary style or not, on the background colour.
