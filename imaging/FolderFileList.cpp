@@ -34,6 +34,10 @@ std::wstring FullPathOrSame(const std::wstring& path) {
 
 }  // namespace
 
+std::span<const wchar_t* const> SupportedExtensions() {
+    return kSupportedExtensions;
+}
+
 bool IsSupportedExtension(const std::wstring& extension) {
     if (extension.empty()) {
         return false;

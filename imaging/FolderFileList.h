@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,11 @@ class ArchiveSession;  // the archive host's session; the list only shares owner
 // True when `extension` (with or without its leading '.', any letter case) names a picture type the
 // program lists. An empty text matches nothing.
 bool IsSupportedExtension(const std::wstring& extension);
+
+// That table itself: the 33 extensions with their dots, in lower case, in the order they are compared
+// (the common types first). The program registers itself for the same types, in this order, and the
+// settings window lists them so.
+std::span<const wchar_t* const> SupportedExtensions();
 
 // The folder order, the program's one case-insensitive comparison (framework/text/CaseInsensitive.h):
 // both texts with ASCII 'A'-'Z' folded to lower case, then compared by UTF-16 code unit (what _wcsicmp
