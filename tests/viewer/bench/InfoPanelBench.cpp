@@ -18,6 +18,7 @@
 #include "dialogs/controls/ModernButton.h"
 #include "framework/settings/Settings.h"
 #include "imaging/CurrentImage.h"
+#include "support/LorvaProcess.h"
 #include "support/TempFolder.h"
 #include "viewer/commands/CommandIds.h"
 #include "viewer/infopanel/ExifRead.h"
@@ -43,16 +44,6 @@ double Now()
     return static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
 }
 
-void Pump()
-{
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message != WM_QUIT) {
-            DispatchMessageW(&message);
-        }
-    }
-}
-
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -75,7 +66,7 @@ bool WaitForPanelIdle(const lorva::ViewerWindow& window)
             return false;
         }
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-        Pump();
+        t::DispatchPendingMessages();
     }
     return true;
 }
@@ -101,7 +92,7 @@ NextTimes TimedNext(lorva::ViewerWindow& window)
         }
         times.exifReady = Now() - t0;
     }
-    Pump();
+    t::DispatchPendingMessages();
     return times;
 }
 
@@ -111,7 +102,7 @@ void SetPanel(lorva::ViewerWindow& window, bool open)
         SendMessageW(window.hwnd, WM_COMMAND, lorva::cmd::ImageInformationPanel, 0);
     }
     WaitForPanelIdle(window);
-    Pump();
+    t::DispatchPendingMessages();
 }
 
 bool Run(const PictureSize& size, int rounds)
@@ -159,7 +150,7 @@ bool Run(const PictureSize& size, int rounds)
     ShowWindow(window.hwnd, SW_SHOW);
     bool ok = window.OpenPath(paths[0]);
     UpdateWindow(window.hwnd);
-    Pump();
+    t::DispatchPendingMessages();
     ok = ok && TimedNext(window).painted > 0;
 
     // Rounds of one Next with the panel closed and one with it open, in alternating order.
@@ -178,7 +169,7 @@ bool Run(const PictureSize& size, int rounds)
     }
     ok = ok && window.Image().Width() == static_cast<int32_t>(size.width);
     DestroyWindow(window.hwnd);
-    Pump();
+    t::DispatchPendingMessages();
     UnregisterClassW(lorva::kViewerWindowClass, GetModuleHandleW(nullptr));
 
     const double decode = Median(decodes), read = Median(reads);

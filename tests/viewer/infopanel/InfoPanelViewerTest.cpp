@@ -27,17 +27,6 @@ namespace t = lorva::test;
 
 namespace {
 
-void Pump()
-{
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message != WM_QUIT) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-    }
-}
-
 lorva::UpperLayerCalls WithButtons()
 {
     lorva::UpperLayerCalls calls;
@@ -62,7 +51,7 @@ protected:
         if (window_.hwnd != nullptr && IsWindow(window_.hwnd)) {
             DestroyWindow(window_.hwnd);
         }
-        Pump();
+        t::DispatchPendingMessages();
         UnregisterClassW(lorva::kViewerWindowClass, GetModuleHandleW(nullptr));
         lorva::GetSettings() = lorva::Settings{};
         t::ClearLorvaKey();
@@ -186,7 +175,7 @@ TEST_F(InfoPanelViewerTest, AHiddenPanelReadsNoExifUntilShown)
     // The rows follow, the EXIF rows wait for the panel to be seen.
     EXPECT_NE(Panel().Text().find(L"File Name:b.tif"), std::wstring::npos);
     for (int i = 0; i < 20; ++i) {
-        Pump();
+        t::DispatchPendingMessages();
         Sleep(10);
     }
     EXPECT_TRUE(Panel().ReadingExif());

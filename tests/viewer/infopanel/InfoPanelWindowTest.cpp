@@ -27,19 +27,10 @@ namespace t = lorva::test;
 
 namespace {
 
-void Pump()
-{
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-}
-
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 20000)
 {
     return t::PollUntil([&] {
-        Pump();
+        t::DispatchPendingMessages();
         return done();
     }, timeoutMs);
 }
@@ -108,7 +99,7 @@ protected:
     {
         panel_.Destroy();
         DestroyWindow(owner_);
-        Pump();
+        t::DispatchPendingMessages();
         lorva::SetDarkUi(false);
     }
 
@@ -162,9 +153,9 @@ protected:
     void SavePicture(const std::wstring& name)
     {
         RedrawWindow(panel_.Window(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
-        Pump();
+        t::DispatchPendingMessages();
         Sleep(100);
-        Pump();
+        t::DispatchPendingMessages();
         RECT rect{};
         GetWindowRect(panel_.Window(), &rect);
         const std::vector<BYTE> pixels = t::CaptureScreenRect(rect);
@@ -421,7 +412,7 @@ TEST_F(InfoPanelWindowTest, ThePanelFollowsTheThemeAtScreenDpi)
 
     lorva::SetDarkUi(true);
     panel_.ApplyTheme();
-    Pump();
+    t::DispatchPendingMessages();
     EXPECT_TRUE(panel_.Dark());
     // The buttons are made again in the dark colours.
     EXPECT_FALSE(IsWindow(lightCopy));
