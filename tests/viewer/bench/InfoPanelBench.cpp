@@ -57,11 +57,12 @@ lorva::UpperLayerCalls WithButtons()
     return calls;
 }
 
-// Until the panel has read the EXIF properties of the picture shown (nothing while it is closed).
-bool WaitForPanelIdle(const lorva::ViewerWindow& window)
+// Until the panel has read the EXIF properties of the picture shown (nothing while it is closed) and,
+// with `preload`, the preload cache's worker has decoded the neighbours.
+bool WaitForPanelIdle(const lorva::ViewerWindow& window, bool preload = false)
 {
     const double deadline = Now() + 60;
-    while (window.InformationPanel().ReadingExif()) {
+    while (window.InformationPanel().ReadingExif() || (preload && !window.Preload().Idle())) {
         if (Now() > deadline) {
             return false;
         }
@@ -74,11 +75,14 @@ bool WaitForPanelIdle(const lorva::ViewerWindow& window)
 struct NextTimes {
     double painted = -1;    // Next to the end of the paints
     double exifReady = -1;  // Next to the panel's EXIF rows (panel open only)
+    bool preloaded = false; // the picture came from the preload cache
 };
 
 NextTimes TimedNext(lorva::ViewerWindow& window)
 {
     NextTimes times;
+    const lorva::FolderFileList& list = window.Folder();
+    times.preloaded = list.current + 1 < list.Count() && window.Preload().Contains(list.paths[list.current + 1]);
     const double t0 = Now();
     SendMessageW(window.hwnd, WM_COMMAND, lorva::cmd::Next, 0);
     UpdateWindow(window.hwnd);
@@ -101,7 +105,8 @@ void SetPanel(lorva::ViewerWindow& window, bool open)
     if (window.InformationPanel().Exists() != open) {
         SendMessageW(window.hwnd, WM_COMMAND, lorva::cmd::ImageInformationPanel, 0);
     }
-    WaitForPanelIdle(window);
+    // Both cases start alike: the next picture preloaded as far as the cache takes it.
+    WaitForPanelIdle(window, true);
     t::DispatchPendingMessages();
 }
 
@@ -155,6 +160,7 @@ bool Run(const PictureSize& size, int rounds)
 
     // Rounds of one Next with the panel closed and one with it open, in alternating order.
     std::vector<double> closed, open, ready;
+    int preloadedClosed = 0, preloadedOpen = 0;
     for (int round = 0; ok && round < rounds; ++round) {
         for (int k = 0; k < 2; ++k) {
             const bool panelOpen = (round + k) % 2 == 1;
@@ -162,6 +168,7 @@ bool Run(const PictureSize& size, int rounds)
             const NextTimes times = TimedNext(window);
             ok = ok && times.painted > 0 && (!panelOpen || times.exifReady > 0);
             (panelOpen ? open : closed).push_back(times.painted);
+            (panelOpen ? preloadedOpen : preloadedClosed) += times.preloaded ? 1 : 0;
             if (panelOpen) {
                 ready.push_back(times.exifReady);
             }
@@ -177,9 +184,10 @@ bool Run(const PictureSize& size, int rounds)
     std::printf("JPEG %ux%u, %d rounds (medians): decode alone %.0f ms, GDI+ EXIF read alone %.0f ms\n"
                 "  Next to painted: panel closed %.0f ms, panel open %.0f ms (open / closed %.2f; "
                 "with the EXIF read on the way it would be %.2f)\n"
-                "  Next to the panel's EXIF rows: %.0f ms\n",
+                "  Next to the panel's EXIF rows: %.0f ms; preloaded pictures: %d of %d closed, %d of %d open\n",
                 size.width, size.height, rounds, decode * 1000, read * 1000, shownClosed * 1000, shownOpen * 1000,
-                shownOpen / shownClosed, (shownClosed + read) / shownClosed, Median(ready) * 1000);
+                shownOpen / shownClosed, (shownClosed + read) / shownClosed, Median(ready) * 1000, preloadedClosed,
+                rounds, preloadedOpen, rounds);
     std::fflush(stdout);
     if (!ok) {
         std::printf("a measurement could not be made\n");
