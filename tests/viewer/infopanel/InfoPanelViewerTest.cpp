@@ -1,26 +1,33 @@
 // The viewer window of this process with its information panel: the toggle (40039) and File
 // information (40037), the rows following Next, the frame rows following playback's ticks and frame
 // steps, the EXIF rows read beside the picture without holding up its paint, and the panel ending with
-// the viewer.
+// the viewer. Then the same window browsing a zip archive (written here, stored entries) through the
+// real plug-in and 7z.dll: the entry's file card, the archive card, the path inside the archive, and
+// the EXIF rows read from the entry's bytes, also for entries the preload cache had ready, whose bytes
+// the viewer then extracts for the panel.
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <objbase.h>
 
 #include <string>
 
 #include "dialogs/controls/ModernButton.h"
 #include "framework/settings/Settings.h"
 #include "imaging/CurrentImage.h"
+#include "imaging/arch/ArchivePlugin.h"
 #include "support/LorvaProcess.h"
 #include "support/TempFolder.h"
 #include "support/TestRegistry.h"
 #include "support/TiffWriter.h"
+#include "support/ZipWriter.h"
 #include "viewer/commands/CommandIds.h"
 #include "viewer/playback/Playback.h"
 #include "viewer/startup/StartupRules.h"
 #include "viewer/support/BuiltImageLibrary.h"
 #include "viewer/support/PictureFiles.h"
 #include "viewer/support/PlaybackFiles.h"
+#include "viewer/support/ProgramCopy.h"
 #include "viewer/window/ViewerWindow.h"
 
 namespace t = lorva::test;
@@ -82,6 +89,42 @@ protected:
     t::TempFolder folder_;
     lorva::ViewerWindow window_{WithButtons()};
 };
+
+// The archive plug-in of a copy of the program, bound as the program binds its own.
+class InfoPanelArchiveTest : public InfoPanelViewerTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        program_ = new t::ProgramCopy(true);
+    }
+    static void TearDownTestSuite()
+    {
+        lorva::UnloadArchivePlugin();
+        delete program_;
+        program_ = nullptr;
+    }
+    void SetUp() override
+    {
+        InfoPanelViewerTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        ASSERT_TRUE(program_->Complete());
+        lorva::UnloadArchivePlugin();
+        ASSERT_TRUE(lorva::LoadArchivePluginFrom(program_->Folder())) << "no plug-in or no 7z.dll in the copy";
+        lorva::GetSettings().gpuAccel = false;
+    }
+
+    static t::ProgramCopy* program_;
+};
+
+t::ProgramCopy* InfoPanelArchiveTest::program_ = nullptr;
+
+std::vector<uint8_t> Shot(uint32_t exposureDenominator)
+{
+    return t::MakeTiff(8, 6, {t::TiffAscii(271, "Acme"), t::TiffRational(33434, 1, exposureDenominator)});
+}
 
 }  // namespace
 
@@ -212,4 +255,48 @@ TEST_F(InfoPanelViewerTest, FrameRowsFollowPlaybackAndSteps)
     Command(lorva::cmd::PlayPause);
     SendMessageW(window_.hwnd, WM_TIMER, lorva::kTimerAnimation, 0);
     EXPECT_NE(Panel().CopyAllText().find(L"Current Frame: 4 / 6\r\n"), std::wstring::npos);
+}
+
+TEST_F(InfoPanelArchiveTest, AnEntrysCardsAndItsExifRows)
+{
+    const std::vector<uint8_t> a = Shot(125);
+    const std::wstring zip = folder_.PathOf(L"pics.zip");
+    ASSERT_TRUE(t::WriteFileBytes(zip, t::MakeStoredZip({{"a.tif", a}, {"b.tif", Shot(60)}})));
+    ASSERT_TRUE(window_.OpenPath(zip));
+    ASSERT_EQ(window_.Folder().Count(), 2u);
+    Command(lorva::cmd::ImageInformationPanel);
+    ASSERT_TRUE(window_.InfoPanelVisible());
+
+    const std::wstring text = PanelText();
+    EXPECT_EQ(text, L"[File Information]\r\n"
+                    L"File Name: a.tif\r\n"
+                    L"File Type: tif image\r\n"
+                    L"File Size: " + std::to_wstring(a.size()) + L" bytes\r\n"
+                    L"Date Modified: 2021-03-04 05:06\r\n"
+                    L"Image Size: 8 x 6\r\n"
+                    L"Path: " + zip + L" \x203A a.tif\r\n"
+                    L"\r\n[Archive]\r\n"
+                    L"Archive File: pics.zip\r\n"
+                    L"Internal Path: a.tif\r\n"
+                    L"Archive Format: zip\r\n"
+                    L"\r\n[Shooting parameters]\r\n"
+                    L"Make: Acme\r\n"
+                    L"Exposure time: 1/125\r\n"
+                    L"X resolution: 72\r\n"
+                    L"Y resolution: 72\r\n");
+
+    Command(lorva::cmd::Next);
+    std::wstring next = PanelText();
+    EXPECT_NE(next.find(L"Internal Path: b.tif\r\n"), std::wstring::npos) << next;
+    EXPECT_NE(next.find(L"Exposure time: 1/60\r\n"), std::wstring::npos) << next;
+
+    // Back to an entry the preload cache holds: no bytes came with the load, the viewer extracts them.
+    ASSERT_TRUE(t::PollUntil([&] {
+        t::DispatchPendingMessages();
+        return window_.Preload().Contains(window_.Folder().paths[0]);
+    }));
+    Command(lorva::cmd::Previous);
+    const std::wstring back = PanelText();
+    EXPECT_NE(back.find(L"Internal Path: a.tif\r\n"), std::wstring::npos) << back;
+    EXPECT_NE(back.find(L"Exposure time: 1/125\r\n"), std::wstring::npos) << back;
 }
