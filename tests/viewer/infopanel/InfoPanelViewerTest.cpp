@@ -17,6 +17,7 @@
 #include "imaging/CurrentImage.h"
 #include "imaging/arch/ArchivePlugin.h"
 #include "support/LorvaProcess.h"
+#include "support/Polling.h"
 #include "support/TempFolder.h"
 #include "support/TestRegistry.h"
 #include "support/TiffWriter.h"

@@ -18,10 +18,10 @@
 #include "support/Artifacts.h"
 #include "support/ClipboardText.h"
 #include "support/LorvaProcess.h"
+#include "support/Polling.h"
 #include "support/TempFolder.h"
 #include "support/TiffWriter.h"
 #include "viewer/infopanel/InfoPanel.h"
-#include "viewer/support/PlaybackFiles.h"
 
 namespace t = lorva::test;
 

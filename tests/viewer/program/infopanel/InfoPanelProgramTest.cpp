@@ -11,6 +11,7 @@
 #include "support/ClipboardText.h"
 #include "support/GifWriter.h"
 #include "support/LorvaProcess.h"
+#include "support/Polling.h"
 #include "support/TempFolder.h"
 #include "support/TestRegistry.h"
 #include "support/TiffWriter.h"
