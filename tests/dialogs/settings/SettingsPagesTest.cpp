@@ -186,11 +186,15 @@ TEST_F(SettingsPagesTest, ASwitchStartsAtTheTopAndRepaintsTheHeaderAtScreenDpi)
             }
         EXPECT_GT(differing, 0) << "the header still shows the old title";
         EXPECT_EQ(mismatched, 0) << "the header differs from a window opened on the page";
-        // Back on the View page: at its top again.
-        dialog.SelectPage(viewport, kViewPage);
-        EXPECT_EQ(dialog.Pages().scrollPos, 0);
-        EXPECT_EQ(PageTop(dialog, kViewPage), 0);
-        EXPECT_EQ(GetScrollPos(viewport, SB_VERT), 0);
+        // Back on the View page: at its top again; and so when it is chosen while scrolled.
+        for (int again = 0; again < 2; ++again) {
+            dialog.SelectPage(viewport, kViewPage);
+            EXPECT_EQ(dialog.Pages().scrollPos, 0) << again;
+            EXPECT_EQ(PageTop(dialog, kViewPage), 0) << again;
+            EXPECT_EQ(GetScrollPos(viewport, SB_VERT), 0) << again;
+            SendMessageW(viewport, WM_VSCROLL, SB_BOTTOM, 0);
+            EXPECT_GT(dialog.Pages().scrollPos, 0);
+        }
     });
 }
 
