@@ -213,37 +213,11 @@ LRESULT CALLBACK TableProc(HWND table, UINT message, WPARAM wParam, LPARAM lPara
             Repaint(table);
         }
         return 0;
-    case WM_VSCROLL: {
-        const int page = Page(table, *data);
-        switch (LOWORD(wParam)) {
-        case SB_LINEUP:
-            data->scroll -= data->rowHeight;
-            break;
-        case SB_LINEDOWN:
-            data->scroll += data->rowHeight;
-            break;
-        case SB_PAGEUP:
-            data->scroll -= page;
-            break;
-        case SB_PAGEDOWN:
-            data->scroll += page;
-            break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: {
-            SCROLLINFO info{};
-            info.cbSize = sizeof(info);
-            info.fMask = SIF_TRACKPOS;
-            if (GetScrollInfo(table, SB_VERT, &info))
-                data->scroll = info.nTrackPos;
-            break;
-        }
-        default:
-            return 0;
-        }
+    case WM_VSCROLL:
+        data->scroll = controls::VerticalScrollTarget(table, wParam, data->scroll, data->rowHeight, Page(table, *data));
         AssocTable::UpdateScroll(table);
         Repaint(table);
         return 0;
-    }
     case WM_MOUSEWHEEL:
         data->scroll = ModernList::WheelScroll(data->scroll, static_cast<short>(HIWORD(wParam)), data->rowHeight);
         AssocTable::UpdateScroll(table);

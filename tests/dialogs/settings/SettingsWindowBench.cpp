@@ -23,6 +23,7 @@
 #include "framework/settings/Settings.h"
 #include "imaging/FolderFileList.h"
 #include "registration/RegistrationFixtures.h"
+#include "support/BenchClock.h"
 #include "support/LorvaProcess.h"
 #include "support/TestRegistry.h"
 #include "viewer/commands/CommandIds.h"
@@ -36,29 +37,11 @@ namespace {
 const wchar_t* const kMapped[] = {L".png", L".gif", L".bmp", L".qoi", L".webp"};
 const std::wstring kProgIdPrefix = L"LorvaBench.Settings";
 
-double Seconds()
-{
-    static const LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
 // The bare system: one query per type into a buffer of MAX_PATH characters.
 double TimeBare(const std::vector<std::wstring>& extensions, int& named)
 {
     named = 0;
-    const double start = Seconds();
+    const double start = t::BenchSeconds();
     for (const std::wstring& extension : extensions) {
         wchar_t buffer[MAX_PATH];
         DWORD chars = MAX_PATH;
@@ -67,15 +50,15 @@ double TimeBare(const std::vector<std::wstring>& extensions, int& named)
             buffer[0] != L'\0')
             ++named;
     }
-    return Seconds() - start;
+    return t::BenchSeconds() - start;
 }
 
 double TimeRefresh(HWND table)
 {
-    const double start = Seconds();
+    const double start = t::BenchSeconds();
     lorva::RefreshAssocTable(table);
     UpdateWindow(table);  // the repaint, when a name changed, belongs to the refresh
-    return Seconds() - start;
+    return t::BenchSeconds() - start;
 }
 
 LRESULT CALLBACK PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -129,7 +112,7 @@ void CALLBACK PollPaint(HWND, UINT, UINT_PTR, DWORD)
     if (!gWatch || !dialog || !IsWindowVisible(dialog))
         return;
     if (gWatch->painted < 0 && !NeedsPaint(dialog)) {
-        gWatch->painted = Seconds();
+        gWatch->painted = t::BenchSeconds();
         PostMessageW(dialog, WM_CLOSE, 0, 0);
     }
 }
@@ -141,7 +124,7 @@ double TimeOpening(lorva::ViewerWindow& viewer)
     PaintWatch watch;
     gWatch = &watch;
     const UINT_PTR timer = SetTimer(nullptr, 0, USER_TIMER_MINIMUM, PollPaint);
-    watch.start = Seconds();
+    watch.start = t::BenchSeconds();
     SendMessageW(viewer.hwnd, WM_COMMAND, lorva::cmd::Settings, 0);
     KillTimer(nullptr, timer);
     gWatch = nullptr;
@@ -191,7 +174,7 @@ int wmain(int argc, wchar_t** argv)
             bare.push_back(TimeBare(extensions, named));
         }
     }
-    const double bareMs = Median(bare) * 1000, refreshMs = Median(refresh) * 1000;
+    const double bareMs = t::Median(bare) * 1000, refreshMs = t::Median(refresh) * 1000;
     std::printf("association table refresh, %zu types, %zu mapped, median of %d passes:\n", extensions.size(),
                 std::size(kMapped), passes);
     std::printf("  RefreshAssocTable  %8.3f ms\n  bare queries       %8.3f ms\n  ratio              %8.3f  (goal <= 1.2)\n",
@@ -222,7 +205,7 @@ int wmain(int argc, wchar_t** argv)
         opening.push_back(seconds);
     }
     std::printf("Settings command to the window's first complete paint (within 10 ms), median of %zu: %.1f ms\n",
-                opening.size(), Median(opening) * 1000);
+                opening.size(), t::Median(opening) * 1000);
     DestroyWindow(viewer.hwnd);
     Pump();
     for (const wchar_t* extension : kMapped)

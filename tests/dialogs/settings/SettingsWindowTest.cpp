@@ -26,17 +26,6 @@ constexpr int kToolbarPageFirstRow = 1240;
 constexpr int kResetButtons = 1250;
 constexpr int kAddButton = 1248;
 
-bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = 15000)
-{
-    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    while (!condition()) {
-        if (GetTickCount64() > deadline)
-            return false;
-        Sleep(20);
-    }
-    return true;
-}
-
 // The descendant with the control id (the first in creation order).
 HWND Descendant(HWND parent, int id)
 {
@@ -67,40 +56,22 @@ protected:
     bool Open(UINT command)
     {
         viewer_.Post(window_, WM_COMMAND, command, 0);
-        return WaitUntil([&] {
-            HWND dialog = Dialog();
-            HWND focus = Focus();
-            return dialog && IsWindowVisible(dialog) && focus && (focus == dialog || IsChild(dialog, focus)) &&
-                   !IsWindowEnabled(window_);
-        });
+        return viewer_.WaitForModal(window_, kDialogClass) != nullptr;
     }
-    std::vector<HWND> Dialogs() const { return t::FindTopLevelWindows(kDialogClass, viewer_.Pid()); }
+    std::vector<HWND> Dialogs() const { return viewer_.Windows(kDialogClass); }
     HWND Dialog() const
     {
         const std::vector<HWND> all = Dialogs();
         return all.empty() ? nullptr : all.front();
     }
-    HWND Focus() const
-    {
-        GUITHREADINFO info{};
-        info.cbSize = sizeof(info);
-        if (!GetGUIThreadInfo(GetWindowThreadProcessId(window_, nullptr), &info))
-            return nullptr;
-        return info.hwndFocus;
-    }
+    HWND Focus() const { return t::FocusOnThreadOf(window_); }
     // A key typed into the focused window of the viewer's thread.
-    void Type(WPARAM key)
-    {
-        HWND target = Focus();
-        const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(static_cast<UINT>(key), MAPVK_VK_TO_VSC)) << 16;
-        PostMessageW(target, WM_KEYDOWN, key, 1 | scan);
-        PostMessageW(target, WM_KEYUP, key, static_cast<LPARAM>(1 | scan | (3LL << 30)));
-    }
+    void Type(WPARAM key) { t::PostTypedKey(Focus(), key); }
     // Tab until the focus is on the control with the id.
     bool TabTo(int id)
     {
         for (int i = 0; i < 80; ++i) {
-            if (WaitUntil([&] { return GetDlgCtrlID(Focus()) == id; }, 60))
+            if (t::WaitUntil([&] { return GetDlgCtrlID(Focus()) == id; }, 60))
                 return true;
             Type(VK_TAB);
         }
@@ -116,7 +87,7 @@ protected:
     }
     bool ClosedAndViewerBack()
     {
-        return WaitUntil([&] { return Dialogs().empty() && IsWindowEnabled(window_); });
+        return t::WaitUntil([&] { return Dialogs().empty() && IsWindowEnabled(window_); });
     }
     bool Quit()
     {
@@ -206,14 +177,14 @@ TEST_F(SettingsWindowTest, KeysAsTypedTurnLoopingOnAndNextWrapsAtTheLastFile)
     HWND dialog = Dialog();
     HWND rail = Descendant(dialog, 1198);
     Type(VK_TAB);  // to the rail
-    ASSERT_TRUE(WaitUntil([&] { return Focus() == rail; }, 3000));
+    ASSERT_TRUE(t::WaitUntil([&] { return Focus() == rail; }, 3000));
     Type(VK_DOWN);  // the General page
-    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(GetParent(Descendant(dialog, 1216))) != FALSE; }, 3000));
+    ASSERT_TRUE(t::WaitUntil([&] { return IsWindowVisible(GetParent(Descendant(dialog, 1216))) != FALSE; }, 3000));
     Type(VK_UP);  // back to View
-    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(GetParent(Descendant(dialog, 1207))) != FALSE; }, 3000));
+    ASSERT_TRUE(t::WaitUntil([&] { return IsWindowVisible(GetParent(Descendant(dialog, 1207))) != FALSE; }, 3000));
     ASSERT_TRUE(TabTo(1207));  // "Loop folder when reaching last/first image"
     Type(VK_SPACE);
-    ASSERT_TRUE(WaitUntil([&] { return SendMessageW(Descendant(dialog, 1207), BM_GETCHECK, 0, 0) == BST_CHECKED; }));
+    ASSERT_TRUE(t::WaitUntil([&] { return SendMessageW(Descendant(dialog, 1207), BM_GETCHECK, 0, 0) == BST_CHECKED; }));
     ASSERT_TRUE(TabTo(IDOK));
     Type(VK_RETURN);
     ASSERT_TRUE(ClosedAndViewerBack());
