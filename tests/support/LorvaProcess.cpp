@@ -2,6 +2,8 @@
 
 #include <shlwapi.h>
 
+#include "support/Polling.h"
+
 namespace lorva::test {
 
 namespace {
@@ -107,18 +109,6 @@ std::vector<HWND> ChildWindows(HWND parent)
     return children;
 }
 
-bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs)
-{
-    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    while (!condition()) {
-        if (GetTickCount64() > deadline) {
-            return condition();
-        }
-        Sleep(20);
-    }
-    return true;
-}
-
 HWND FocusOnThreadOf(HWND window)
 {
     GUITHREADINFO info{};
@@ -202,7 +192,7 @@ std::vector<HWND> LorvaProcess::Windows(const wchar_t* className) const
 HWND LorvaProcess::WaitForModal(HWND owner, const wchar_t* className, DWORD timeoutMs) const
 {
     HWND found = nullptr;
-    const bool open = WaitUntil(
+    const bool open = PollUntil(
         [&] {
             const std::vector<HWND> all = Windows(className);
             found = all.empty() ? nullptr : all.front();

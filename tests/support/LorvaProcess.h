@@ -5,7 +5,6 @@
 
 #include <windows.h>
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,9 +34,6 @@ std::vector<HWND> ChildWindows(HWND parent);
 
 // Waits for a handle while dispatching this thread's messages (for tests that own windows).
 bool WaitPumpingMessages(HANDLE handle, DWORD timeoutMs);
-
-// Polls the condition every 20 ms until it holds or the time is up; returns the condition.
-bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = kDefaultWaitMs);
 
 // The window with the keyboard focus on the thread of `window` (of any process): where typed keys go.
 HWND FocusOnThreadOf(HWND window);

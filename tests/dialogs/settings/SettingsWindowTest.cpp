@@ -11,6 +11,7 @@
 
 #include "framework/dpi/UiMetrics.h"
 #include "support/LorvaProcess.h"
+#include "support/Polling.h"
 #include "support/TempFolder.h"
 #include "support/TestRegistry.h"
 #include "viewer/commands/CommandIds.h"
@@ -71,7 +72,7 @@ protected:
     bool TabTo(int id)
     {
         for (int i = 0; i < 80; ++i) {
-            if (t::WaitUntil([&] { return GetDlgCtrlID(Focus()) == id; }, 60))
+            if (t::PollUntil([&] { return GetDlgCtrlID(Focus()) == id; }, 60))
                 return true;
             Type(VK_TAB);
         }
@@ -87,7 +88,7 @@ protected:
     }
     bool ClosedAndViewerBack()
     {
-        return t::WaitUntil([&] { return Dialogs().empty() && IsWindowEnabled(window_); });
+        return t::PollUntil([&] { return Dialogs().empty() && IsWindowEnabled(window_); });
     }
     bool Quit()
     {
@@ -177,14 +178,14 @@ TEST_F(SettingsWindowTest, KeysAsTypedTurnLoopingOnAndNextWrapsAtTheLastFile)
     HWND dialog = Dialog();
     HWND rail = Descendant(dialog, 1198);
     Type(VK_TAB);  // to the rail
-    ASSERT_TRUE(t::WaitUntil([&] { return Focus() == rail; }, 3000));
+    ASSERT_TRUE(t::PollUntil([&] { return Focus() == rail; }, 3000));
     Type(VK_DOWN);  // the General page
-    ASSERT_TRUE(t::WaitUntil([&] { return IsWindowVisible(GetParent(Descendant(dialog, 1216))) != FALSE; }, 3000));
+    ASSERT_TRUE(t::PollUntil([&] { return IsWindowVisible(GetParent(Descendant(dialog, 1216))) != FALSE; }, 3000));
     Type(VK_UP);  // back to View
-    ASSERT_TRUE(t::WaitUntil([&] { return IsWindowVisible(GetParent(Descendant(dialog, 1207))) != FALSE; }, 3000));
+    ASSERT_TRUE(t::PollUntil([&] { return IsWindowVisible(GetParent(Descendant(dialog, 1207))) != FALSE; }, 3000));
     ASSERT_TRUE(TabTo(1207));  // "Loop folder when reaching last/first image"
     Type(VK_SPACE);
-    ASSERT_TRUE(t::WaitUntil([&] { return SendMessageW(Descendant(dialog, 1207), BM_GETCHECK, 0, 0) == BST_CHECKED; }));
+    ASSERT_TRUE(t::PollUntil([&] { return SendMessageW(Descendant(dialog, 1207), BM_GETCHECK, 0, 0) == BST_CHECKED; }));
     ASSERT_TRUE(TabTo(IDOK));
     Type(VK_RETURN);
     ASSERT_TRUE(ClosedAndViewerBack());

@@ -12,6 +12,7 @@
 
 #include "framework/dpi/UiMetrics.h"
 #include "support/LorvaProcess.h"
+#include "support/Polling.h"
 #include "support/TestRegistry.h"
 #include "viewer/commands/CommandIds.h"
 
@@ -77,7 +78,7 @@ protected:
     }
     bool ClosedAndViewerBack()
     {
-        return t::WaitUntil([&] {
+        return t::PollUntil([&] {
             return Dialogs().empty() && IsWindowEnabled(window_) && GetForegroundWindow() == window_;
         });
     }
@@ -132,7 +133,7 @@ TEST_F(AboutBoxTest, OneBoxOwnedByTheDisabledViewerAtScreenDpi)
         EXPECT_EQ(button.bottom - button.top, S(30));
 
         // The divider under the product name and the background below it, in the theme's colours.
-        EXPECT_TRUE(t::WaitUntil([&] {
+        EXPECT_TRUE(t::PollUntil([&] {
             return ClientPixel(dialog, S(200), S(62)) == theme.background &&
                    ClientPixel(dialog, S(200), S(58)) == theme.divider;
         }));
