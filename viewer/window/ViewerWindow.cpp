@@ -337,7 +337,7 @@ void ViewerWindow::OnDestroy()
         SetClassLongPtrW(hwnd, GCLP_HBRBACKGROUND, 0);
         SetClassBackgroundBrush(nullptr);
     }
-    // Later: InfoPanel::Destroy.
+    infoPanel_.Destroy();
     toolbar_.Destroy();
     PostQuitMessage(0);
 }
@@ -440,6 +440,10 @@ bool ViewerWindow::OnCommand(WPARAM wParam, LPARAM lParam)
     case cmd::SearchByDateTaken:
     case cmd::Inert40047:
         return true;
+    case cmd::Information:
+    case cmd::ImageInformationPanel:
+        OnInfoPanelCommand(id);
+        return true;
     case cmd::PlayPause:
         OnPlayPause();
         return true;
@@ -459,8 +463,7 @@ bool ViewerWindow::OnCommand(WPARAM wParam, LPARAM lParam)
         OnLanguageCommand(id);
         return true;
     }
-    // Later: File information (40037) shows the information panel; the other viewer commands have
-    // their own handlers.
+    // Later: the other viewer commands have their own handlers.
     return false;
 }
 
@@ -469,11 +472,11 @@ void ViewerWindow::OnSettingsCommand(int startPage)
     if (upperLayers_.showSettingsDialog == nullptr) {
         return;
     }
-    Settings copy = GetSettings();
-    if (!upperLayers_.showSettingsDialog(hwnd, &copy, startPage)) {
+    // The window writes only what it edits, so what changed meanwhile (a file handed over by a second
+    // start while it was open) stays.
+    if (!upperLayers_.showSettingsDialog(hwnd, &GetSettings(), startPage)) {
         return;
     }
-    GetSettings() = copy;
     ApplySettings();
     const Settings& settings = GetSettings();
     view_.RefitOrCenter(false, GetViewRect(), ShownExtent(), ZoomSettingsFrom(settings));
@@ -495,7 +498,9 @@ void ViewerWindow::OnLanguageCommand(UINT id)
     toolbar_.Layout();
     UpdateTitle();
     RefreshUiFonts(hwnd);
-    // Later: the information panel while it is visible.
+    if (infoPanel_.Visible()) {
+        UpdateInfoPanel();
+    }
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
@@ -506,7 +511,10 @@ void ViewerWindow::OnDpiChanged(WPARAM, const RECT*)
     toolbar_.Layout();
     toolbar_.RefreshTexts();
     ApplyTheme();
-    // Later: the information panel's fonts and text while it is visible.
+    if (infoPanel_.Visible()) {
+        infoPanel_.RefreshFonts();
+        UpdateInfoPanel();
+    }
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
@@ -534,7 +542,9 @@ void ViewerWindow::ApplyTextScale(double factor)
     SetUiTextScale(factor);
     RefreshUiFonts(hwnd);
     toolbar_.RefreshTexts();
-    // Later: the information panel's fonts while it is visible.
+    if (infoPanel_.Visible()) {
+        infoPanel_.RefreshFonts();
+    }
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 

@@ -8,17 +8,18 @@
 //   every message, creates and destroys, and owns one object per concern, each in a folder of its own
 //   under viewer/: the painter (render/), the pointer tracker (input/), playback (playback/), the
 //   toast and the overlays' drawing (overlays/), the filmstrip (filmstrip/), crop mode (crop/),
-//   annotating the image (annotate/), the menus (menus/), the toolbar (toolbar/) and the dark menu bar
-//   (framework/menu/), with the pure rules beside them (input/, playback/, startup/, commands/, title/,
-//   navigation/, theme/). The thumbnail cache (imaging/ThumbCache.h) is imaging state that the
-//   filmstrip reads.
+//   annotating the image (annotate/), the information panel (infopanel/), the menus (menus/), the
+//   toolbar (toolbar/) and the dark menu bar (framework/menu/), with the pure rules beside them
+//   (input/, playback/, startup/, commands/, title/, navigation/, theme/). The thumbnail cache
+//   (imaging/ThumbCache.h) is imaging state that the filmstrip reads.
 // - The window's own files are glue only: ViewerWindow.cpp (message map, creation, destruction,
 //   settings, window-level commands), ViewerWindowOpen.cpp (opening, loading, navigation, title),
 //   ViewerWindowPaint.cpp (painting), ViewerWindowInput.cpp (keys, mouse, view commands),
 //   ViewerWindowPlayback.cpp (playback), ViewerWindowArchive.cpp (browsing archives, the preload
-//   cache's requests), ViewerWindowCommands.cpp (the command state) and ViewerWindowChrome.cpp
-//   (menus, toolbar and theme). They read the messages, ask the concerns and apply what they answer.
-//   The method names that other code knows (OpenPath, LoadCurrentImage, UpdateTitle,
+//   cache's requests), ViewerWindowInfoPanel.cpp (the information panel), ViewerWindowCommands.cpp
+//   (the command state) and ViewerWindowChrome.cpp (menus, toolbar and theme). They read the
+//   messages, ask the concerns and apply what they answer. The method names that other code knows
+//   (OpenPath, LoadCurrentImage, UpdateTitle,
 //   GetViewRect, ShowToast, GetAnimationStatus, ...) stay here and forward to the concern.
 // - A concern never includes this header. It gets what it needs at construction: references to the
 //   shared state it reads, and, when it must call back, a small host interface declared in its own
@@ -54,6 +55,7 @@
 #include "viewer/archive/ArchiveCallGuard.h"
 #include "viewer/crop/CropMode.h"
 #include "viewer/filmstrip/Filmstrip.h"
+#include "viewer/infopanel/InfoPanel.h"
 #include "viewer/input/PointerTracker.h"
 #include "viewer/input/ZoomPan.h"
 #include "viewer/menus/MainMenu.h"
@@ -157,6 +159,12 @@ public:
     void OnAnimStreamNotify();
     AnimationStatus GetAnimationStatus() const;
 
+    // The information panel (ViewerWindowInfoPanel.cpp, infopanel/InfoPanel.h): its rows follow the
+    // current image while its window exists (hidden or not).
+    void UpdateInfoPanel() override;
+    bool InfoPanelVisible() const { return infoPanel_.Visible(); }
+    const InfoPanel& InformationPanel() const { return infoPanel_; }
+
     // Command 40054 (ViewerWindowAnnotate.cpp, annotate/ImageAnnotation.h): opens the annotation canvas
     // on the current picture; the service's completion takes the result back.
     void AnnotateCurrentImage();
@@ -250,7 +258,6 @@ private:
     // The command state's inputs that later parts of the program answer; "nothing" until they land
     // (ViewerWindowCommands.cpp).
     bool QueryScreenToolsCommandState(UINT id, CommandState* state) const;
-    bool InfoPanelVisible() const { return false; }
 
     // Menus, toolbar and theme (ViewerWindowChrome.cpp).
     void BuildRecentFilesMenu() { menus_.BuildRecentFiles(); }
@@ -321,6 +328,11 @@ private:
     // (ViewerWindowPlayback.cpp).
     AnimBarLayout AnimControlLayout(const RECT& view);
 
+    // File information (40037) and the panel's toggle (40039) (ViewerWindowInfoPanel.cpp).
+    void OnInfoPanelCommand(UINT id);
+    // The archive entry on display, for the panel's rows (not an entry when no archive is browsed).
+    ArchiveEntryRecord ArchiveRecordForPanel();
+
     // AnnotationHost (ViewerWindowAnnotate.cpp).
     HWND AnnotationWindow() const override { return hwnd; }
     bool AnnotationHeld() const override;
@@ -331,6 +343,7 @@ private:
     HWND PlaybackWindow() const override { return hwnd; }
     bool PlaybackHeld() const override { return crop_.Active(); }
     void ShowChangedFrame(bool sizeChanged) override;
+    void UpdateInfoPanelFrames() override;
 
     // Calls up the layer order; each entry may be null.
     const UpperLayerCalls upperLayers_;
@@ -388,6 +401,7 @@ private:
 
     ImageAnnotation annotation_{image_, *this, upperLayers_.annotationService};
     ViewPainter painter_;
+    InfoPanel infoPanel_{upperLayers_.createModernButton};
     TextScaleWatcher textScaleWatcher_;
     Vesk::CUahMenuBar menuBar_;
     MainMenu menus_{*this};

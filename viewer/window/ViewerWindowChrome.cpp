@@ -72,7 +72,8 @@ void ViewerWindow::ApplyTheme()
     const bool explicitMode = GetThemeBackgroundColors(mode, settings.customCaptionColor, dark).explicitChoice;
     const bool captionSet = SetDwmDarkAttributes(hwnd, dark, explicitMode, set.window, &::DwmSetWindowAttribute);
     SetInheritedCaptionColor(settings.inheritCaptionColor && captionSet, set.window);
-    // Later: the information panel re-applies the theme; the archive entry's thumbnail is seeded again.
+    infoPanel_.ApplyTheme();
+    // Later: the archive entry's thumbnail is seeded again.
     InvalidateRect(hwnd, nullptr, FALSE);
 }
 
