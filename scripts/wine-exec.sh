@@ -5,6 +5,7 @@
 #   LORVA_BUILD_DIR     build tree (default: build/ beside this script's folder)
 #   LORVA_OWN_DISPLAY=1 run in a private copy of the prefix on an Xvfb display of its own (pixel tests)
 #   LORVA_DPI=N         with LORVA_OWN_DISPLAY: the private prefix's screen has N dots per inch
+#   LORVA_DESKTOP=WxH   with LORVA_OWN_DISPLAY: the display and the prefix's desktop are W x H pixels
 # Without a DISPLAY a virtual one is started for the run. The program's output goes through a file,
 # not a pipe: Wine's helper processes inherit descriptors and would hold a pipe open.
 set -uo pipefail
@@ -27,7 +28,7 @@ trap run_cleanup EXIT
 start_xvfb() {
     local fdfile
     fdfile=$(mktemp)
-    Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp </dev/null >"$fdfile" 2>/dev/null &
+    Xvfb -displayfd 1 -screen 0 "${1:-1280x800}x24" -nolisten tcp </dev/null >"$fdfile" 2>/dev/null &
     local pid=$!
     local n
     for n in $(seq 1 100); do
@@ -44,7 +45,12 @@ if [ "${LORVA_OWN_DISPLAY:-0}" = 1 ]; then
     cp -a "$prefix/." "$private/"
     export WINEPREFIX=$private
     cleanup+=("rm -rf '$private'")
-    start_xvfb
+    if [ -n "${LORVA_DESKTOP:-}" ]; then
+        # Before any program of the copy runs: the desktop is made at the first start.
+        sed -i "/^\[Software\\\\Wine\\\\Explorer\\\\Desktops\]/,/^\[/s/^\"Default\"=\".*\"/\"Default\"=\"$LORVA_DESKTOP\"/" \
+            "$private/user.reg"
+    fi
+    start_xvfb "${LORVA_DESKTOP:-}"
     wineserver -p </dev/null >/dev/null 2>&1
     cleanup+=("WINEPREFIX='$private' wineserver -k 2>/dev/null; WINEPREFIX='$private' wineserver -w 2>/dev/null")
     if [ -n "${LORVA_DPI:-}" ]; then
