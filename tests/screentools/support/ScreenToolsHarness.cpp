@@ -277,8 +277,11 @@ void ModalWatcher::Check()
             continue;
         }
         const std::wstring kind = ClassOf(window);
-        if (kind == L"#32770") {
-            Seen seen{L"box", TextOf(window), L""};
+        const std::wstring caption = TextOf(window);
+        // The program's message boxes are captioned "Lorva" or "OCR" (other dialogs of that class, such
+        // as the save dialog, are left to the test).
+        if (kind == L"#32770" && (caption == L"Lorva" || caption == L"OCR")) {
+            Seen seen{L"box", caption, L""};
             EnumChildWindows(
                 window,
                 [](HWND child, LPARAM parameter) {

@@ -81,8 +81,9 @@ private:
 // The items of a menu and its submenus (depth-first; a submenu's own entry has id 0 and its text).
 std::vector<std::pair<UINT, std::wstring>> MenuItems(HMENU menu, int depth = 0);
 
-// Dismisses the modal windows that open on this thread while it lives and records them: message boxes
-// (caption, text) and the program's dialogs (title, the first edit's text).
+// Dismisses the modal windows that open on this thread while it lives and records them: the program's
+// message boxes (captioned "Lorva" or "OCR": caption, text) and its own dialogs (title, the first edit's
+// text); the progress dialog is left to close itself.
 class ModalWatcher {
 public:
     struct Seen {
