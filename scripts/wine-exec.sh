@@ -47,7 +47,7 @@ if [ "${LORVA_OWN_DISPLAY:-0}" = 1 ]; then
     cleanup+=("rm -rf '$private'")
     if [ -n "${LORVA_DESKTOP:-}" ]; then
         # Before any program of the copy runs: the desktop is made at the first start.
-        sed -i "/^\[Software\\\\Wine\\\\Explorer\\\\Desktops\]/,/^\[/s/^\"Default\"=\".*\"/\"Default\"=\"$LORVA_DESKTOP\"/" \
+        sed -i "/^\[Software\\\\\\\\Wine\\\\\\\\Explorer\\\\\\\\Desktops\]/,/^\[/s/^\"Default\"=\".*\"/\"Default\"=\"$LORVA_DESKTOP\"/" \
             "$private/user.reg"
     fi
     start_xvfb "${LORVA_DESKTOP:-}"

@@ -104,8 +104,13 @@ LorvaProcess::~LorvaProcess()
 bool LorvaProcess::Start(const std::wstring& arguments, const std::wstring& workingFolder,
                          std::optional<WORD> showCommand)
 {
+    return StartProgram(LorvaExePath(), arguments, workingFolder, showCommand);
+}
+
+bool LorvaProcess::StartProgram(const std::wstring& exe, const std::wstring& arguments,
+                                const std::wstring& workingFolder, std::optional<WORD> showCommand)
+{
     Terminate();
-    const std::wstring exe = LorvaExePath();
     std::wstring commandLine = L"\"" + exe + L"\"";
     if (!arguments.empty()) {
         commandLine += L" " + arguments;

@@ -37,6 +37,10 @@ public:
     // Starts Lorva.exe with the given argument text (appended after the quoted program path as is).
     bool Start(const std::wstring& arguments = std::wstring(), const std::wstring& workingFolder = std::wstring(),
                std::optional<WORD> showCommand = std::nullopt);
+    // The same for a copy of the program elsewhere (a scenario folder with plug-ins of its own).
+    bool StartProgram(const std::wstring& exe, const std::wstring& arguments = std::wstring(),
+                      const std::wstring& workingFolder = std::wstring(),
+                      std::optional<WORD> showCommand = std::nullopt);
 
     DWORD Pid() const { return info_.dwProcessId; }
     HANDLE Handle() const { return info_.hProcess; }

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "screentools/RegisterScreenTools.h"
+#include "support/LorvaProcess.h"
 #include "screentools/capture/CaptureHost.h"
 #include "screentools/plugins/PluginLoader.h"
 #include "screentools/recorder/RecorderHost.h"
@@ -134,6 +135,17 @@ void PluginScenario::UseInThisProcess()
     ResetRecorderPluginForTests();
     SetPluginBaseFolderForTests(Root());
     used_ = true;
+}
+
+std::wstring PluginScenario::InstallProgram()
+{
+    const std::wstring program = LorvaExePath();
+    const std::wstring bin = program.substr(0, program.find_last_of(L'\\') + 1);
+    CreateDirectoryW((Root() + L"languages").c_str(), nullptr);
+    CopyFileW((bin + L"languages\\en.ini").c_str(), (Root() + L"languages\\en.ini").c_str(), FALSE);
+    const std::wstring copy = Root() + L"Lorva.exe";
+    CopyFileW(program.c_str(), copy.c_str(), FALSE);
+    return copy;
 }
 
 bool OnThisThread(const std::string& line)

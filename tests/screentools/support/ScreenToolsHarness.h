@@ -37,6 +37,8 @@ public:
     std::wstring Plugins() const { return Root() + L"plugins\\"; }
     // Points the loader of this process here for the object's life.
     void UseInThisProcess();
+    // Copies Lorva.exe and its languages\ here, for scenarios that start the program; the copy's path.
+    std::wstring InstallProgram();
     ~PluginScenario();
 
 private:
