@@ -127,6 +127,8 @@ private:
     bool PrepareEdit(bool* made);
     void AbandonEdit(bool made);
     bool CreateDib(int32_t width, int32_t height);
+    // Clear, but the display DIB stays (FrameToDib reuses it for a frame of its size).
+    void ClearKeepingDib();
     // Destroys the frames and the stream: what was decoded, apart from the still and the DIB.
     void DropFrames();
     bool FinishBitmap(Gdiplus::Bitmap* bitmap);

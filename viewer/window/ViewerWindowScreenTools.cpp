@@ -30,11 +30,14 @@ bool ViewerWindow::AdoptScreenshot(DecodedImage& screenshot)
     if (!image_.AdoptFrames(screenshot)) {
         return false;
     }
+    if (folderList_.archive) {
+        folderList_.archive->NextGeneration();  // an extraction of the archive left behind stops
+    }
     folderList_.Clear();
     currentPath_.clear();
     loadError_.clear();
-    // Later: the entry bytes held for an archive picture are released; PreloadCache::Clear and
-    // ThumbCache::Clear, each losing its archive session.
+    heldEntryBytes_.reset();
+    ResetCaches(nullptr);
     unsavedCapture_ = true;
     filmstripShown_ = false;
     UpdateToolbarDock();

@@ -61,7 +61,8 @@ double StartOnce(Variant& variant, const std::wstring& picture)
     t::DeleteKeyTree(HKEY_CURRENT_USER, L"Software\\Lorva\\RecorderCapsCache");  // uncached every time
     t::LorvaProcess process;
     const double start = Now();
-    if (!process.StartProgram(variant.program, L"\"" + picture + L"\"", variant.scenario.Root())) {
+    process.UseProgram(variant.program);
+    if (!process.Start(L"\"" + picture + L"\"", variant.scenario.Root())) {
         return -1;
     }
     HWND window = process.WaitForWindow(t::kViewerClass, 20000, true);

@@ -55,7 +55,8 @@ protected:
 
     HWND Start(LorvaProcess& process)
     {
-        EXPECT_TRUE(process.StartProgram(program_, L"", scenario_.Root()));
+        process.UseProgram(program_);
+        EXPECT_TRUE(process.Start(L"", scenario_.Root()));
         return process.WaitForWindow();
     }
     int Captures(DWORD pid) const

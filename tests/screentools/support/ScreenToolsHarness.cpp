@@ -65,11 +65,7 @@ std::wstring TextOf(HWND window)
 
 std::wstring DoublesFolder()
 {
-    wchar_t self[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring folder(self);
-    folder = folder.substr(0, folder.find_last_of(L'\\') + 1);  // build\tests\ .
-    return folder + L"screentools-doubles\\";
+    return TestsFolder() + L"screentools-doubles\\";
 }
 
 PluginScenario::PluginScenario()
