@@ -22,7 +22,10 @@
 //   are declared by the concern that owns them (timer 101 and 0xBB21 in playback/Playback.h, timer
 //   102 in overlays/Toast.h); the window's own are below.
 // - Calls up the layer order (dialogs, screen tools) go through the seam record given at construction
-//   (viewer/seam/UpperLayerCalls.h); every entry may be null.
+//   (viewer/seam/UpperLayerCalls.h); every entry may be null. The screen tools are one object made
+//   through the seam over the window's ScreenToolsHost (viewer/seam/ScreenToolsApi.h; the glue is
+//   ViewerWindowScreenTools.cpp): it sees the messages first, takes its command ids and answers their
+//   state and submenus.
 //
 // Adding a concern (menus/, toolbar/, filmstrip/, infopanel/, ...): put its object, its rules and, if
 // it calls back, its host interface in its folder; add one member here (after the state it reads),
