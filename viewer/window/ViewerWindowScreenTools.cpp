@@ -43,7 +43,7 @@ bool ViewerWindow::AdoptScreenshot(DecodedImage& screenshot)
     UpdateToolbarDock();
     view_.ApplyFitZoom(GetViewRect(), ShownExtent(), ZoomSettingsFrom(GetSettings()));
     UpdateTitle();
-    // Later: UpdateInfoPanel.
+    UpdateInfoPanel();
     InvalidateRect(hwnd, nullptr, FALSE);
     return true;
 }
