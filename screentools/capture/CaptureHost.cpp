@@ -3,9 +3,9 @@
 #include <string>
 
 #include "framework/platform/DynamicApi.h"
-#include "framework/text/LocalizedStrings.h"
 #include "screentools/annotation/AnnotationService.h"
 #include "screentools/plugins/PluginLoader.h"
+#include "screentools/plugins/PluginNotices.h"
 
 namespace lorva {
 namespace {
@@ -14,8 +14,7 @@ struct CaptureBinding {
     HMODULE module = nullptr;
     const CapturePluginTable* table = nullptr;
     uint32_t mask = 0;
-    std::wstring languageSent;
-    bool languageKnown = false;  // false: nothing was sent since the table was accepted
+    PluginLanguage language;  // forgotten whenever a table is accepted
 };
 
 CaptureBinding& Binding()
@@ -32,20 +31,6 @@ void FreePlugin(CaptureBinding& binding)
     binding.module = nullptr;
     binding.table = nullptr;
     binding.mask = 0;
-}
-
-// Sends the language file name when it differs, character for character, from the one sent last.
-void SendLanguageWhenChanged(CaptureBinding& binding)
-{
-    const std::wstring& current = GetCurrentLanguageFile();
-    if (binding.languageKnown && binding.languageSent == current) {
-        return;
-    }
-    if (auto setLanguage = DynamicApi::FindFunction<SetPluginLanguageFn>(binding.module, kSetPluginLanguageExport)) {
-        setLanguage(current.c_str());
-    }
-    binding.languageSent = current;
-    binding.languageKnown = true;
 }
 
 }  // namespace
@@ -74,7 +59,7 @@ uint32_t LoadCapturePlugin()
 {
     CaptureBinding& binding = Binding();
     if (binding.table != nullptr) {
-        SendLanguageWhenChanged(binding);
+        binding.language.SendWhenChanged(binding.module);
         return binding.mask;
     }
     if (binding.module == nullptr) {
@@ -98,8 +83,8 @@ uint32_t LoadCapturePlugin()
     }
     binding.table = table;
     binding.mask = CaptureCapabilityMask(*table);
-    binding.languageKnown = false;
-    SendLanguageWhenChanged(binding);
+    binding.language.Forget();
+    binding.language.SendWhenChanged(binding.module);
     return binding.mask;
 }
 
@@ -132,8 +117,7 @@ void ResetCapturePluginForTests()
     UnloadCapturePlugin();
     CaptureBinding& binding = Binding();
     FreePlugin(binding);
-    binding.languageKnown = false;
-    binding.languageSent.clear();
+    binding.language.Forget();
 }
 
 }  // namespace lorva

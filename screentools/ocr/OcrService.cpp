@@ -9,6 +9,7 @@
 #include "framework/settings/Settings.h"
 #include "screentools/ocr/WindowsOcrProvider.h"
 #include "screentools/plugins/PluginLoader.h"
+#include "screentools/plugins/PluginNotices.h"
 
 namespace lorva {
 
@@ -35,14 +36,9 @@ struct DiscoveryState {
     HANDLE thread = nullptr;
 };
 
-struct Notice {
-    SRWLOCK lock = SRWLOCK_INIT;
-    HWND window = nullptr;
-};
-
-Notice& NoticeWindow()
+NoticeWindow& ProvidersNotice()
 {
-    static Notice notice;
+    static NoticeWindow notice;
     return notice;
 }
 
@@ -70,12 +66,7 @@ bool OverrideMask(uint32_t* mask)
 
 void PostProvidersChanged()
 {
-    Notice& notice = NoticeWindow();
-    AcquireSRWLockShared(&notice.lock);
-    if (notice.window != nullptr) {
-        PostMessageW(notice.window, kOcrProvidersChangedMessage, 0, 0);
-    }
-    ReleaseSRWLockShared(&notice.lock);
+    ProvidersNotice().Post(kOcrProvidersChangedMessage);
 }
 
 bool ProbeProvider(int32_t provider)
@@ -193,20 +184,12 @@ bool IsOcrAvailable()
 
 void SetOcrNotifyWindow(HWND window)
 {
-    Notice& notice = NoticeWindow();
-    AcquireSRWLockExclusive(&notice.lock);
-    notice.window = window;
-    ReleaseSRWLockExclusive(&notice.lock);
+    ProvidersNotice().Set(window);
 }
 
 void ClearOcrNotifyWindow(HWND window)
 {
-    Notice& notice = NoticeWindow();
-    AcquireSRWLockExclusive(&notice.lock);
-    if (notice.window == window) {
-        notice.window = nullptr;
-    }
-    ReleaseSRWLockExclusive(&notice.lock);
+    ProvidersNotice().Clear(window);
 }
 
 const OcrProviderTable* LoadOcrPlugin(HMODULE* module)

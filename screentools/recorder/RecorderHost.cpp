@@ -4,9 +4,9 @@
 
 #include "framework/platform/DynamicApi.h"
 #include "framework/settings/RecorderCapsCache.h"
-#include "framework/text/LocalizedStrings.h"
 #include "screentools/capture/CapturePluginApi.h"
 #include "screentools/plugins/PluginLoader.h"
+#include "screentools/plugins/PluginNotices.h"
 #include "screentools/recorder/RecorderFingerprint.h"
 
 namespace lorva {
@@ -21,8 +21,7 @@ struct RecorderBinding {
     bool probePending = false;
     bool fingerprintMade = false;
     std::wstring fingerprint;
-    std::wstring languageSent;
-    bool languageKnown = false;
+    PluginLanguage language;
 };
 
 RecorderBinding& Binding()
@@ -31,26 +30,16 @@ RecorderBinding& Binding()
     return binding;
 }
 
-struct Notice {
-    SRWLOCK lock = SRWLOCK_INIT;
-    HWND window = nullptr;
-};
-
-Notice& NoticeWindow()
+NoticeWindow& ProbeNotice()
 {
-    static Notice notice;
+    static NoticeWindow notice;
     return notice;
 }
 
 // The probe's end, from any thread: only a notice is posted.
 void OnProbeDone(void*)
 {
-    Notice& notice = NoticeWindow();
-    AcquireSRWLockShared(&notice.lock);
-    if (notice.window != nullptr) {
-        PostMessageW(notice.window, kRecorderCapsChangedMessage, 0, 0);
-    }
-    ReleaseSRWLockShared(&notice.lock);
+    ProbeNotice().Post(kRecorderCapsChangedMessage);
 }
 
 const std::wstring& Fingerprint(RecorderBinding& binding)
@@ -60,19 +49,6 @@ const std::wstring& Fingerprint(RecorderBinding& binding)
         binding.fingerprintMade = true;
     }
     return binding.fingerprint;
-}
-
-void SendLanguageWhenChanged(RecorderBinding& binding)
-{
-    const std::wstring& current = GetCurrentLanguageFile();
-    if (binding.languageKnown && binding.languageSent == current) {
-        return;
-    }
-    if (auto setLanguage = DynamicApi::FindFunction<SetPluginLanguageFn>(binding.module, kSetPluginLanguageExport)) {
-        setLanguage(current.c_str());
-    }
-    binding.languageSent = current;
-    binding.languageKnown = true;
 }
 
 void ForgetModule(RecorderBinding& binding)
@@ -143,7 +119,7 @@ bool InitRecorderPlugin()
 {
     RecorderBinding& binding = Binding();
     if (binding.initialised != nullptr) {
-        SendLanguageWhenChanged(binding);
+        binding.language.SendWhenChanged(binding.module);
         return true;
     }
     if (!LoadRecorderPlugin()) {
@@ -163,8 +139,8 @@ bool InitRecorderPlugin()
         SaveRecorderCapsCache(Fingerprint(binding), table->formats & kRecordFormatBits,
                               static_cast<DWORD>(table->audioModes));
     }
-    binding.languageKnown = false;
-    SendLanguageWhenChanged(binding);
+    binding.language.Forget();
+    binding.language.SendWhenChanged(binding.module);
     binding.initialised = table;
     return true;
 }
@@ -173,7 +149,7 @@ uint32_t RecorderMenuFormats()
 {
     RecorderBinding& binding = Binding();
     if (binding.initialised != nullptr) {
-        SendLanguageWhenChanged(binding);
+        binding.language.SendWhenChanged(binding.module);
         return binding.initialised->formats & kRecordFormatBits;
     }
     if (!LoadRecorderPlugin()) {
@@ -241,20 +217,12 @@ void UnloadRecorderPlugin()
 
 void SetRecorderNotifyWindow(HWND window)
 {
-    Notice& notice = NoticeWindow();
-    AcquireSRWLockExclusive(&notice.lock);
-    notice.window = window;
-    ReleaseSRWLockExclusive(&notice.lock);
+    ProbeNotice().Set(window);
 }
 
 void ClearRecorderNotifyWindow(HWND window)
 {
-    Notice& notice = NoticeWindow();
-    AcquireSRWLockExclusive(&notice.lock);
-    if (notice.window == window) {
-        notice.window = nullptr;
-    }
-    ReleaseSRWLockExclusive(&notice.lock);
+    ProbeNotice().Clear(window);
 }
 
 void ResetRecorderPluginForTests()
