@@ -11,12 +11,12 @@
 // The exit code is 0 then, 1 when a measurement could not be made.
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "screentools/support/ScreenToolsHarness.h"
+#include "support/BenchClock.h"
 #include "support/LorvaProcess.h"
 #include "support/TestRegistry.h"
 #include "viewer/support/PictureFiles.h"
@@ -24,14 +24,6 @@
 namespace t = lorva::test;
 
 namespace {
-
-double Now()
-{
-    LARGE_INTEGER f, c;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&c);
-    return static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
-}
 
 struct Variant {
     const char* name;
@@ -60,7 +52,7 @@ double StartOnce(Variant& variant, const std::wstring& picture)
 {
     t::DeleteKeyTree(HKEY_CURRENT_USER, L"Software\\Lorva\\RecorderCapsCache");  // uncached every time
     t::LorvaProcess process;
-    const double start = Now();
+    const double start = t::BenchSeconds();
     process.UseProgram(variant.program);
     if (!process.Start(L"\"" + picture + L"\"", variant.scenario.Root())) {
         return -1;
@@ -69,18 +61,12 @@ double StartOnce(Variant& variant, const std::wstring& picture)
     if (window == nullptr || WaitForInputIdle(process.Handle(), 20000) != 0) {
         return -1;
     }
-    const double painted = Now() - start;
+    const double painted = t::BenchSeconds() - start;
     process.Close();
     if (!process.WaitForExit(20000).has_value()) {
         process.Terminate();
     }
     return painted;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 }  // namespace
@@ -116,10 +102,10 @@ int wmain(int argc, wchar_t** argv)
             variant->times.push_back(seconds);
         }
     }
-    const double base = Median(bare.times);
+    const double base = t::Median(bare.times);
     std::printf("start to first paint, %ux%u picture, median of %d (seconds; ratio to bare)\n", width, height, runs);
     for (Variant* variant : variants) {
-        const double median = Median(variant->times);
+        const double median = t::Median(variant->times);
         std::printf("  %-8s %.3f  ratio %.2f\n", variant->name, median, base > 0 ? median / base : 0.0);
     }
     t::ClearLorvaKey();
