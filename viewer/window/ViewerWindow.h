@@ -28,7 +28,10 @@
 //   0xBB21 in playback/Playback.h, timer 102 in overlays/Toast.h, 0xBB20 in imaging/ThumbCache.h,
 //   0xBB10 and 0xBB11 in toolbar/Toolbar.h); the window's own are below.
 // - Calls up the layer order (dialogs, screen tools) go through the seam record given at construction
-//   (viewer/seam/UpperLayerCalls.h); every entry may be null.
+//   (viewer/seam/UpperLayerCalls.h); every entry may be null. The screen tools are one object made
+//   through the seam over the window's ScreenToolsHost (viewer/seam/ScreenToolsApi.h; the glue is
+//   ViewerWindowScreenTools.cpp): it sees the messages first, takes its command ids and answers their
+//   state and submenus.
 //
 // Adding a concern (menus/, toolbar/, filmstrip/, infopanel/, ...): put its object, its rules and, if
 // it calls back, its host interface in its folder; add one member here (after the state it reads),
@@ -39,6 +42,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,6 +67,7 @@
 #include "viewer/overlays/Toast.h"
 #include "viewer/playback/Playback.h"
 #include "viewer/render/ViewPainter.h"
+#include "viewer/seam/ScreenToolsApi.h"
 #include "viewer/seam/UpperLayerCalls.h"
 #include "viewer/theme/ThemeColors.h"
 #include "viewer/toolbar/Toolbar.h"
@@ -85,7 +90,8 @@ inline constexpr int kIconResourceId = 101;
 class ViewerWindow : public Vesk::CUserWindow,
                      private PlaybackHost,
                      private AnnotationHost,
-                     private MenuHost {
+                     private MenuHost,
+                     private ScreenToolsHost {
 public:
     explicit ViewerWindow(const UpperLayerCalls& upperLayers = {});
     ~ViewerWindow() override;
@@ -169,6 +175,9 @@ public:
     // on the current picture; the service's completion takes the result back.
     void AnnotateCurrentImage();
     bool AnnotationPending() const { return annotation_.Pending(); }
+    // The screen tools made through the seam (null without them).
+    ScreenTools* Tools() const { return screenTools_.get(); }
+    bool UnsavedCapture() const { return unsavedCapture_; }
     bool Playing() const { return playback_.Playing(); }
     uint32_t LoopCounter() const { return playback_.LoopCounter(); }
 
@@ -255,8 +264,8 @@ private:
     void PaintOverlays(HDC dc);
     bool OverlaysNeeded() const;
 
-    // The command state's inputs that later parts of the program answer; "nothing" until they land
-    // (ViewerWindowCommands.cpp).
+    // The screen tools' answer for their own ids; false for every other id and without them
+    // (ViewerWindowScreenTools.cpp).
     bool QueryScreenToolsCommandState(UINT id, CommandState* state) const;
 
     // Menus, toolbar and theme (ViewerWindowChrome.cpp).
@@ -294,13 +303,15 @@ private:
     std::uint32_t MenuOcrProviderMask() const override { return GetOcrProviderMask(); }
     bool MenuFullScreen() const override { return fullScreen_; }
     const std::vector<std::wstring>& MenuRecentFiles() const override { return recentFiles_; }
-    void AppendScreenToolsMenus(HMENU) override {}  // Later: the screen tools' and recording submenus.
-    void AppendOcrProviderMenu(HMENU) override {}   // Later: the text-recognition provider submenu.
+    // The screen tools' and recording submenus and the text-recognition provider submenu, from the
+    // screen tools (ViewerWindowScreenTools.cpp).
+    void AppendScreenToolsMenus(HMENU menu) override;
+    void AppendOcrProviderMenu(HMENU menu) override;
     bool MenuThemePalette(MenuPalette* palette) const override { return GetMenuPalette(palette); }
-    // Text recognition's availability (Later: the screen tools answer; none until then).
-    std::uint32_t GetOcrProviderMask() const { return 0; }
-    int ChooseOcrProvider() const { return 0; }
-    bool IsOcrAvailable() const { return ChooseOcrProvider() != 0; }
+    // Text recognition's availability, as the screen tools answer it (none without them).
+    std::uint32_t GetOcrProviderMask() const;
+    int ChooseOcrProvider() const;
+    bool IsOcrAvailable() const;
 
     // Keys, mouse and the view commands (ViewerWindowInput.cpp).
     LRESULT ExecuteKeyCommand(UINT id);
@@ -339,6 +350,22 @@ private:
     bool AnnotationWindowClosing() const override { return closing_; }
     void OnAnnotationApplied() override;
 
+    // ScreenToolsHost (ViewerWindowScreenTools.cpp).
+    HWND ScreenToolsWindow() const override { return hwnd; }
+    bool ScreenToolsClosing() const override { return closing_; }
+    bool ScreenToolsExitRequested() const override { return exitRequested_; }
+    bool ScreenToolsCropMode() const override { return crop_.Active(); }
+    bool ScreenToolsHasImage() const override;
+    const uint8_t* ScreenToolsDisplayPixels(int32_t* width, int32_t* height) const override;
+    std::wstring ScreenToolsCurrentPath() const override;
+    bool AdoptScreenshot(DecodedImage& screenshot) override;
+    void ShowScreenToolsToast(const std::wstring& text, uint32_t lifetimeMs) override { ShowToast(text, lifetimeMs); }
+    void RebuildMainMenu() override;
+    uint32_t OcrMaskAtMenuBuild() const override;
+    // Messages and timers 0xBB22 and 0xBB23.
+    void OnOcrProvidersChanged();
+    void OnRecorderCapsChanged();
+
     // PlaybackHost (ViewerWindowPlayback.cpp).
     HWND PlaybackWindow() const override { return hwnd; }
     bool PlaybackHeld() const override { return crop_.Active(); }
@@ -348,10 +375,9 @@ private:
     // Calls up the layer order; each entry may be null.
     const UpperLayerCalls upperLayers_;
 
-    // Screen-tools flags (the screen tools' own state arrives with them).
+    // Screen-tools flags; their own state is the screen tools' object (last member).
     bool exitRequested_ = false;
     bool closing_ = false;
-    bool selectionInProgress_ = false;  // a screen capture or recording region is being chosen
     bool ocrNoticesAccepted_ = false;
     bool recorderNoticesAccepted_ = false;
     bool unsavedCapture_ = false;
@@ -406,6 +432,8 @@ private:
     Vesk::CUahMenuBar menuBar_;
     MainMenu menus_{*this};
     Toolbar toolbar_;
+    // Made last, over the window's host interface; gone first.
+    std::unique_ptr<ScreenTools> screenTools_;
 };
 
 } // namespace lorva

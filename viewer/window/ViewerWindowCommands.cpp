@@ -1,5 +1,5 @@
 // The viewer window's command state: the snapshot of everything the rules of commands/CommandState.h
-// read, taken afresh for every query, and the answers that later parts of the program will give.
+// read, taken afresh for every query.
 #include "viewer/window/ViewerWindow.h"
 
 #include <shlwapi.h>
@@ -47,7 +47,7 @@ CommandState ViewerWindow::QueryCommandState(UINT id) const
     const AnnotationServiceTable* annotationService = annotation_.Service();
     in.annotationService = annotationService != nullptr;
     in.annotationSessionActive = annotationService != nullptr && annotationService->IsAnnotationSessionActive() != 0;
-    in.selectionInProgress = selectionInProgress_;
+    in.selectionInProgress = screenTools_ && screenTools_->Capturing();
     if (id != cmd::AnnotateImage) {
         CommandState screenTools;
         if (QueryScreenToolsCommandState(id, &screenTools)) {
@@ -62,11 +62,6 @@ CommandState ViewerWindow::QueryCommandState(UINT id) const
         in.ocrAvailable = IsOcrAvailable();
     }
     return ComputeCommandState(static_cast<cmd::CommandId>(id), in);
-}
-
-bool ViewerWindow::QueryScreenToolsCommandState(UINT, CommandState*) const
-{
-    return false;  // Later: the screen tools answer for their own ids.
 }
 
 int ViewerWindow::MenuEllipsis(cmd::CommandId id) const

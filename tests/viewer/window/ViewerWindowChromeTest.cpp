@@ -8,6 +8,7 @@
 #include <commctrl.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@
 #include "support/TempFolder.h"
 #include "support/TestRegistry.h"
 #include "viewer/commands/CommandIds.h"
+#include "viewer/seam/ScreenToolsApi.h"
+#include "viewer/seam/UpperLayerCalls.h"
 #include "viewer/startup/StartupRules.h"
 #include "viewer/support/MenuDump.h"
 #include "viewer/support/PictureFiles.h"
@@ -87,6 +90,64 @@ private:
     }
     HWND window_;
 };
+
+// Screen tools that answer for two of their ids, add one submenu and, while both providers are
+// usable, the provider submenu.
+class StandInScreenTools : public lorva::ScreenTools {
+public:
+    explicit StandInScreenTools(lorva::ScreenToolsHost& host) : host(host) {}
+    void Init() override {}
+    void Shutdown() override {}
+    bool OnMessage(UINT, WPARAM, LPARAM, LRESULT&) override { return false; }
+    bool OnCommand(UINT) override { return false; }
+    void OnOcrProvidersChanged(bool) override {}
+    void OnRecorderCapsChanged(bool) override {}
+    bool QueryCommandState(UINT id, bool* enabled, bool* checked) override
+    {
+        if (id == lorva::cmd::ShowPins || id == lorva::cmd::EnableBackgroundStandby) {
+            *enabled = id == lorva::cmd::EnableBackgroundStandby;
+            *checked = id == lorva::cmd::EnableBackgroundStandby && standby;
+            return true;
+        }
+        return false;
+    }
+    void AppendScreenToolsMenus(HMENU menu) override
+    {
+        HMENU tools = CreatePopupMenu();
+        AppendMenuW(tools, MF_STRING, lorva::cmd::ShowPins, L"Pins");
+        AppendMenuW(tools, MF_STRING, lorva::cmd::EnableBackgroundStandby, L"Standby");
+        AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(tools), L"Screen Tools");
+    }
+    void AppendOcrProviderMenu(HMENU menu) override
+    {
+        if (mask == 3) {
+            AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(CreatePopupMenu()), L"OCR Provider");
+        }
+    }
+    uint32_t OcrProviderMask() override { return mask; }
+    int ChooseOcrProvider() override { return mask != 0 ? 1 : 0; }
+    bool IsOcrAvailable() override { return mask != 0; }
+    bool Capturing() const override { return false; }
+
+    lorva::ScreenToolsHost& host;
+    uint32_t mask = 0;
+    bool standby = false;
+};
+StandInScreenTools* g_screenTools = nullptr;
+
+std::unique_ptr<lorva::ScreenTools> MakeStandInScreenTools(lorva::ScreenToolsHost& host)
+{
+    auto tools = std::make_unique<StandInScreenTools>(host);
+    g_screenTools = tools.get();
+    return tools;
+}
+
+lorva::UpperLayerCalls WithStandInScreenTools()
+{
+    lorva::UpperLayerCalls calls;
+    calls.createScreenTools = &MakeStandInScreenTools;
+    return calls;
+}
 
 class ViewerWindowChromeTest : public ::testing::Test {
 protected:
@@ -376,6 +437,50 @@ TEST_F(ViewerWindowChromeTest, TheToolbarSitsBesideTheFilmstrip)
     MapWindowPoints(nullptr, Hwnd(), reinterpret_cast<POINT*>(&rect), 2);
     EXPECT_EQ(rect.bottom, client.bottom);
     EXPECT_EQ(window_.GetViewRect().top, 0);
+}
+
+// The screen tools fill the Tools popup and answer for their ids' marks; text recognition's items
+// follow their provider mask when the bar is built again at their request.
+TEST(ViewerWindowScreenToolsMenuTest, TheScreenToolsFillTheToolsMenuAndMarkTheirItems)
+{
+    t::ClearLorvaKey();
+    lorva::GetSettings() = lorva::Settings{};
+    lorva::CurrentImage::StartGdiplus();
+    t::TempFolder folder;
+    {
+        lorva::ViewerWindow window(WithStandInScreenTools());
+        ASSERT_NE(g_screenTools, nullptr);
+        ASSERT_TRUE(window.Create(0, L"Lorva", WS_OVERLAPPEDWINDOW, 40, 30, 700, 500, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr));
+        HMENU tools = GetSubMenu(GetMenu(window.hwnd), 3);
+        HMENU screen = t::FindSubmenu(tools, L"Screen Tools");
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(t::FindSubmenu(tools, L"OCR Provider"), nullptr);
+        g_screenTools->standby = true;
+        SendMessageW(window.hwnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(screen), 0);
+        EXPECT_EQ(t::DescribeMenu(screen, true),
+                  (std::vector<std::wstring>{L"40064 Pins [grey]", L"40066 Standby [check]"}));
+        HMENU image = GetSubMenu(GetMenu(window.hwnd), 2);
+        EXPECT_EQ(t::MenuItemLabel(image, lorva::cmd::RecognizeTextInImage), L"");
+
+        // Both providers turn up: the screen tools have the bar built again.
+        g_screenTools->mask = 3;
+        g_screenTools->host.RebuildMainMenu();
+        EXPECT_EQ(g_screenTools->host.OcrMaskAtMenuBuild(), 3u);
+        tools = GetSubMenu(GetMenu(window.hwnd), 3);
+        EXPECT_NE(t::FindSubmenu(tools, L"Screen Tools"), nullptr);
+        EXPECT_NE(t::FindSubmenu(tools, L"OCR Provider"), nullptr);
+        image = GetSubMenu(GetMenu(window.hwnd), 2);
+        EXPECT_NE(t::MenuItemLabel(image, lorva::cmd::RecognizeTextInImage), L"");
+
+        ASSERT_TRUE(t::WritePng(folder.PathOf(L"a.png"), t::SolidPicture(40, 30, 0xFF336699u)));
+        ASSERT_TRUE(window.OpenPath(folder.PathOf(L"a.png")));
+        EXPECT_TRUE(window.QueryCommandState(lorva::cmd::RecognizeTextInImage).enabled);
+        g_screenTools->mask = 0;
+        EXPECT_FALSE(window.QueryCommandState(lorva::cmd::RecognizeTextInImage).enabled);
+        t::TearDownInProcessViewer(window);
+    }
+    g_screenTools = nullptr;
 }
 
 TEST_F(ViewerWindowChromeTest, ThemeCommandsStoreTheModeAndRecolourEverything)

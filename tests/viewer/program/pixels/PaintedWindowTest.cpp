@@ -37,6 +37,8 @@ protected:
     {
         t::ClearLorvaKey();
         t::WriteDwordValue(L"gpuAccel", static_cast<DWORD>(GetParam()));
+        // The dark theme: its background is neither the black nor the white of the pictures.
+        t::WriteDwordValue(L"colorTheme", 2);
     }
     void TearDown() override { t::ClearLorvaKey(); }
 
