@@ -8,6 +8,7 @@
 
 #include <new>
 
+#include "framework/platform/FileHandle.h"
 #include "framework/vesk/WideFormat.h"
 #include "imaging/arch/ArchivePlugin.h"
 #include "imaging/arch/TempFolders.h"
@@ -149,26 +150,6 @@ int32_t FileWrite(void* user, const void* data, uint32_t size)
     }
     return 0;
 }
-
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE handle) : handle_(handle) {}
-    ~FileHandle() { Close(); }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE Get() const { return handle_; }
-    void Close()
-    {
-        if (handle_ != INVALID_HANDLE_VALUE) {
-            CloseHandle(handle_);
-            handle_ = INVALID_HANDLE_VALUE;
-        }
-    }
-
-private:
-    HANDLE handle_;
-};
 
 uint64_t LimitFor(uint64_t maxBytes)
 {

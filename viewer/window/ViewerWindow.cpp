@@ -389,7 +389,7 @@ bool ViewerWindow::OnCommand(WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
-    if (OnViewCommand(id)) {
+    if (OnViewCommand(id) || files_.OnCommand(id) || openSave_.OnCommand(id) || conversions_.OnCommand(id)) {
         return true;
     }
     if (id >= cmd::LanguageFirst && id <= cmd::LanguageLast) {

@@ -7,13 +7,15 @@
 //   view's zoom and pan, the flags copied from the settings, full screen, the recent files), routes
 //   every message, creates and destroys, and owns one object per concern, each in a folder of its own
 //   under viewer/: the painter (render/), the pointer tracker (input/), playback (playback/), the
-//   toast (overlays/), crop mode (crop/), annotating the image (annotate/), with the pure rules beside them (input/, playback/,
-//   startup/, commands/, title/, navigation/).
+//   toast (overlays/), crop mode (crop/), annotating the image (annotate/), the file commands (files/),
+//   open, save and wallpaper (opensave/), the conversions (convert/), with the pure rules beside them
+//   (input/, playback/, startup/, commands/, title/, navigation/). The system's modal dialogs that
+//   commands open come through one record (systemdialogs/), which tests replace.
 // - The window's own files are glue only: ViewerWindow.cpp (message map, creation, destruction,
 //   settings, window-level commands), ViewerWindowOpen.cpp (opening, loading, navigation, title),
 //   ViewerWindowPaint.cpp (painting), ViewerWindowInput.cpp (keys, mouse, view commands) and
 //   ViewerWindowPlayback.cpp (playback), ViewerWindowArchive.cpp (browsing archives, the preload
-//   cache's requests). They read the messages, ask the concerns and apply what
+//   cache's requests), ViewerWindowFiles.cpp (what the file commands ask). They read the messages, ask the concerns and apply what
 //   they answer. The method names that other code knows (OpenPath, LoadCurrentImage, UpdateTitle,
 //   GetViewRect, ShowToast, GetAnimationStatus, ...) stay here and forward to the concern.
 // - A concern never includes this header. It gets what it needs at construction: references to the
@@ -44,13 +46,17 @@
 #include "imaging/arch/ArchiveSession.h"
 #include "viewer/annotate/ImageAnnotation.h"
 #include "viewer/archive/ArchiveCallGuard.h"
+#include "viewer/convert/ConversionCommands.h"
 #include "viewer/crop/CropMode.h"
+#include "viewer/files/FileCommands.h"
 #include "viewer/input/PointerTracker.h"
 #include "viewer/input/ZoomPan.h"
+#include "viewer/opensave/OpenSaveCommands.h"
 #include "viewer/overlays/Toast.h"
 #include "viewer/playback/Playback.h"
 #include "viewer/render/ViewPainter.h"
 #include "viewer/seam/UpperLayerCalls.h"
+#include "viewer/systemdialogs/SystemDialogs.h"
 
 namespace lorva {
 
@@ -70,7 +76,7 @@ inline constexpr UINT kMsgTrayIcon = WM_APP + 0x12C; // 0x812C
 inline constexpr UINT_PTR kTimerHotkeyRetry = 0x4653484B;
 inline constexpr int kIconResourceId = 101;
 
-class ViewerWindow : public Vesk::CUserWindow, private PlaybackHost, private AnnotationHost {
+class ViewerWindow : public Vesk::CUserWindow, private PlaybackHost, private AnnotationHost, private FileCommandHost {
 public:
     explicit ViewerWindow(const UpperLayerCalls& upperLayers = {});
     ~ViewerWindow() override;
@@ -141,6 +147,9 @@ public:
     bool AnnotationPending() const { return annotation_.Pending(); }
     bool Playing() const { return playback_.Playing(); }
     uint32_t LoopCounter() const { return playback_.LoopCounter(); }
+
+    // The system's dialogs that the commands open (tests give stand-ins).
+    void UseSystemDialogs(const SystemDialogs& dialogs) { systemDialogs_ = dialogs; }
 
     // State that tests and the start-up sequence look at.
     bool IsClosing() const { return closing_; }
@@ -223,6 +232,13 @@ private:
     bool AnnotationWindowClosing() const override { return closing_; }
     void OnAnnotationApplied() override;
 
+    // FileCommandHost (ViewerWindowFiles.cpp).
+    HWND CommandWindow() const override { return hwnd; }
+    bool OpenFile(const std::wstring& path) override { return OpenPath(path); }
+    bool ShowCurrentItem() override { return LoadCurrentImage(); }
+    void ForgetFile(const std::wstring& path) override;
+    bool ExtractShownEntry(arch::EntryBytes& bytes) override;
+
     // PlaybackHost (ViewerWindowPlayback.cpp).
     HWND PlaybackWindow() const override { return hwnd; }
     bool PlaybackHeld() const override { return crop_.Active(); }
@@ -278,6 +294,10 @@ private:
     Playback playback_{image_, *this};
     Toast toast_;
     ImageAnnotation annotation_{image_, *this, upperLayers_.annotationService};
+    SystemDialogs systemDialogs_ = SystemDialogsOfThePlatform();
+    FileCommands files_{folderList_, currentPath_, image_, *this, systemDialogs_, upperLayers_};
+    OpenSaveCommands openSave_{folderList_, currentPath_, image_, unsavedCapture_, jpegQuality_, *this, systemDialogs_};
+    ConversionCommands conversions_{folderList_, currentPath_, *this, systemDialogs_, upperLayers_};
     ViewPainter painter_;
     TextScaleWatcher textScaleWatcher_;
 };

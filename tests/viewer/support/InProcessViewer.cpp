@@ -1,0 +1,26 @@
+#include "viewer/support/InProcessViewer.h"
+
+#include "framework/settings/Settings.h"
+#include "support/TestRegistry.h"
+#include "viewer/startup/StartupRules.h"
+#include "viewer/window/ViewerWindow.h"
+
+namespace lorva::test {
+
+void TearDownInProcessViewer(lorva::ViewerWindow& window)
+{
+    if (window.hwnd != nullptr && IsWindow(window.hwnd)) {
+        DestroyWindow(window.hwnd);
+    }
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message != WM_QUIT) {
+            DispatchMessageW(&message);
+        }
+    }
+    UnregisterClassW(lorva::kViewerWindowClass, GetModuleHandleW(nullptr));
+    lorva::GetSettings() = lorva::Settings{};
+    ClearLorvaKey();
+}
+
+}  // namespace lorva::test

@@ -1,0 +1,15 @@
+// The viewer window created in a test's own process: what its tests do when they end.
+#pragma once
+
+namespace lorva {
+class ViewerWindow;
+}
+
+namespace lorva::test {
+
+// Destroys the window when it still exists, dispatches what that left in this thread's queue (the
+// quit it posts is dropped), unregisters its class, and resets the settings record and the stored
+// settings.
+void TearDownInProcessViewer(lorva::ViewerWindow& window);
+
+}  // namespace lorva::test
