@@ -252,14 +252,32 @@ TEST_F(FileCommandsTest, DeleteDoesWhatTheConfirmationSays)
 
 TEST_F(FileCommandsTest, WithoutPermanentDeleteTheFileGoesToTheRecycleBin)
 {
+    // Wine keeps the recycle bin in the freedesktop trash under XDG_DATA_HOME: one of the test's own,
+    // on the drive that maps the root of the host's file system.
+    const std::wstring unixHome = L"/tmp/lorva-trash-" + std::to_wstring(GetCurrentProcessId());
+    const std::wstring home = L"Z:" + unixHome;
+    ASSERT_TRUE(CreateDirectoryW(home.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    ASSERT_TRUE(SetEnvironmentVariableW(L"XDG_DATA_HOME", unixHome.c_str()));
+
     lorva::GetSettings().deleteConfirm = false;
     ASSERT_FALSE(lorva::GetSettings().permanentDelete);
-    const std::wstring a = Picture(L"recycled-by-lorva-test.png", 10);
+    const std::wstring a = Picture(L"a.png", 10, 0xFF123456);
+    const std::string bytes = Bytes(a);
     Picture(L"b.png", 20);
     ASSERT_TRUE(window_.OpenPath(a));
     Command(cmd::Delete);
     EXPECT_FALSE(Exists(a));
     EXPECT_EQ(Shown(), folder_.PathOf(L"b.png"));
+    EXPECT_EQ(Bytes(home + L"\\Trash\\files\\a.png"), bytes);  // in the bin, whole
+
+    const std::wstring trash = home + L"\\Trash";
+    for (const wchar_t* sub : {L"\\files\\a.png", L"\\info\\a.png.trashinfo"}) {
+        DeleteFileW((trash + sub).c_str());
+    }
+    for (const wchar_t* sub : {L"\\files", L"\\info", L""}) {
+        RemoveDirectoryW((trash + sub).c_str());
+    }
+    RemoveDirectoryW(home.c_str());
 }
 
 TEST_F(FileCommandsTest, RenameTakesANewNameOrCaseAndRefusesTakenAndForeignNames)
@@ -414,6 +432,124 @@ TEST_F(FileCommandsTest, APasteThatCannotBeWrittenOpensNothing)
     EXPECT_EQ(Shown(), a);
     EXPECT_EQ(window_.Image().Width(), 10);
     EXPECT_EQ(Sorted(t::FolderListing(folder_.Path())), (std::vector<std::wstring>{L"a.png", L"pasted.png"}));
+}
+
+// Archive entries through the real plug-in and 7z.dll, from a zip written here with names that no
+// file system would hold.
+class ArchiveEntryCommandsTest : public FileCommandsTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        FileCommandsTest::SetUpTestSuite();
+        program_ = new t::ProgramCopy(true);
+    }
+    static void TearDownTestSuite()
+    {
+        lorva::UnloadArchivePlugin();
+        delete program_;
+        program_ = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(program_->Complete());
+        lorva::UnloadArchivePlugin();
+        ASSERT_TRUE(lorva::LoadArchivePluginFrom(program_->Folder())) << "no plug-in or no 7z.dll in the copy";
+        FileCommandsTest::SetUp();
+    }
+
+    // The entry whose inner name is `name` made current; false when the list has none of that name.
+    bool ShowEntry(const std::wstring& name)
+    {
+        for (size_t i = 0; i < window_.Folder().Count(); ++i) {
+            if (window_.Folder().DisplayName(i) == name) {
+                window_.ShowItem(i);
+                return window_.Folder().current == i;
+            }
+        }
+        return false;
+    }
+
+    static t::ProgramCopy* program_;
+};
+
+t::ProgramCopy* ArchiveEntryCommandsTest::program_ = nullptr;
+
+TEST_F(ArchiveEntryCommandsTest, CopyToWritesPlainEntryNamesOnlyAndNeverReplaces)
+{
+    const t::TestPicture picture = t::SolidPicture(6, 6, 0xFF8040C0);
+    const std::vector<uint8_t> png = t::EncodeWic(
+        GUID_ContainerFormatPng, {{picture.width, picture.height, reinterpret_cast<const uint8_t*>(picture.bgra.data())}});
+    ASSERT_FALSE(png.empty());
+    const std::string pngText(png.begin(), png.end());
+    const std::wstring archive = folder_.PathOf(L"names.zip");
+    ASSERT_TRUE(t::WriteStoredZip(archive, {{"ok.png", png},
+                                            {"sub/deep.png", png},
+                                            {"../../evil.png", png},
+                                            {"CON.png", png},
+                                            {"lpt1.png", png},
+                                            {"a:b.png", png},
+                                            {"tab\t.png", png},
+                                            {"pipe|.png", png}}));
+    const std::wstring dest = folder_.PathOf(L"dest");
+    ASSERT_TRUE(CreateDirectoryW(dest.c_str(), nullptr));
+    ASSERT_TRUE(window_.OpenPath(archive));
+    std::vector<std::wstring> listed;
+    for (size_t i = 0; i < window_.Folder().Count(); ++i) {
+        listed.push_back(window_.Folder().DisplayName(i));
+    }
+    system_.folderAnswer = dest;
+
+    // Names that are one plain file name at their end become that file in the picked folder.
+    const struct {
+        const wchar_t* entry;
+        const wchar_t* written;
+    } copied[] = {{L"ok.png", L"ok.png"}, {L"sub/deep.png", L"deep.png"}, {L"../../evil.png", L"evil.png"}};
+    for (const auto& c : copied) {
+        ASSERT_TRUE(ShowEntry(c.entry)) << "not listed: " << std::string(c.entry, c.entry + wcslen(c.entry));
+        Command(cmd::CopyTo);
+        EXPECT_EQ(Bytes(dest + L"\\" + c.written), pngText) << std::string(c.entry, c.entry + wcslen(c.entry));
+    }
+    EXPECT_TRUE(system_.boxes.empty());
+    EXPECT_EQ(Sorted(t::FolderListing(dest)), (std::vector<std::wstring>{L"deep.png", L"evil.png", L"ok.png"}));
+    EXPECT_FALSE(Exists(folder_.PathOf(L"evil.png")));
+
+    // Device names, stream colons, control characters and other characters no file name may hold are
+    // refused before any folder is asked for; whatever the plug-in lists of them.
+    int refused = 0;
+    const int picks = system_.folderPicks;
+    for (const wchar_t* entry : {L"CON.png", L"lpt1.png", L"a:b.png", L"tab\t.png", L"pipe|.png"}) {
+        if (ShowEntry(entry)) {
+            ++refused;
+            Command(cmd::CopyTo);
+        }
+    }
+    EXPECT_GE(refused, 3) << "the plug-in listed too few of the hostile names";
+    EXPECT_EQ(system_.boxes, std::vector<t::MessageBoxShown>(static_cast<size_t>(refused), kOperationFailed));
+    EXPECT_EQ(system_.folderPicks, picks);
+    EXPECT_EQ(t::FolderListing(dest).size(), 3u);
+
+    // An existing file is never replaced.
+    t::WriteFileBytes(dest + L"\\ok.png", {'o', 'l', 'd'});
+    ASSERT_TRUE(ShowEntry(L"ok.png"));
+    system_.boxes.clear();
+    Command(cmd::CopyTo);
+    EXPECT_EQ(system_.boxes, std::vector<t::MessageBoxShown>{kOperationFailed});
+    EXPECT_EQ(Bytes(dest + L"\\ok.png"), "old");
+}
+
+TEST_F(ArchiveEntryCommandsTest, PasteWhileBrowsingGoesBesideTheArchive)
+{
+    const t::TestPicture picture = t::SolidPicture(6, 6, 0xFF8040C0);
+    const std::vector<uint8_t> png = t::EncodeWic(
+        GUID_ContainerFormatPng, {{picture.width, picture.height, reinterpret_cast<const uint8_t*>(picture.bgra.data())}});
+    const std::wstring archive = folder_.PathOf(L"one.zip");
+    ASSERT_TRUE(t::WriteStoredZip(archive, {{"inner/a.png", png}}));
+    ASSERT_TRUE(window_.OpenPath(archive));
+    ASSERT_TRUE(PutOnClipboard(t::PhotoLikePicture(7, 3, 9)));
+    Command(cmd::Paste);
+    EXPECT_TRUE(Exists(folder_.PathOf(L"pasted.png")));
+    EXPECT_EQ(Shown(), folder_.PathOf(L"pasted.png"));  // the archive was left for the pasted file
+    EXPECT_EQ(window_.Folder().archive, nullptr);
 }
 
 TEST(FileCommandRulesTest, DeletingMovesToTheSamePositionOrTheNewLast)
