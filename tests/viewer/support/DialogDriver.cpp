@@ -18,6 +18,13 @@ LPARAM KeyLParam(WPARAM key, bool up)
     return value;
 }
 
+HWND FocusOfThread(HWND window)
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof(info);
+    return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
+}
+
 }  // namespace
 
 DialogDriver DialogDriver::WaitFor(DWORD pid, const wchar_t* className, DWORD timeoutMs,
@@ -109,12 +116,20 @@ void DialogDriver::Type(HWND edit, const std::wstring& text) const
     }
 }
 
+bool DialogDriver::WaitForFocus(DWORD timeoutMs) const
+{
+    return PollUntil(
+        [&] {
+            HWND focus = FocusOfThread(dialog_);
+            return focus != nullptr && (focus == dialog_ || IsChild(dialog_, focus));
+        },
+        timeoutMs);
+}
+
 void DialogDriver::Key(WPARAM key) const
 {
-    GUITHREADINFO info = {};
-    info.cbSize = sizeof(info);
-    const DWORD thread = GetWindowThreadProcessId(dialog_, nullptr);
-    HWND target = (GetGUIThreadInfo(thread, &info) && info.hwndFocus != nullptr) ? info.hwndFocus : dialog_;
+    HWND focus = FocusOfThread(dialog_);
+    HWND target = focus != nullptr ? focus : dialog_;
     PostMessageW(target, WM_KEYDOWN, key, KeyLParam(key, false));
     PostMessageW(target, WM_KEYUP, key, KeyLParam(key, true));
 }

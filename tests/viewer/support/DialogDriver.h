@@ -46,6 +46,9 @@ public:
 
     // Replaces an edit's text as typing does: all selected, then each character posted.
     void Type(HWND edit, const std::wstring& text) const;
+    // Waits until the keyboard focus of the dialog's thread is in the dialog (keys typed before would go
+    // elsewhere).
+    bool WaitForFocus(DWORD timeoutMs = kDefaultWaitMs) const;
     // A key stroke (down, then up) posted to the control that has the dialog thread's focus.
     void Key(WPARAM key) const;
     // A click of the button with the id, posted to the dialog as its notification (IDOK, IDCANCEL, ...).
