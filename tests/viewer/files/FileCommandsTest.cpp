@@ -482,14 +482,14 @@ TEST_F(ArchiveEntryCommandsTest, CopyToWritesPlainEntryNamesOnlyAndNeverReplaces
     ASSERT_FALSE(png.empty());
     const std::string pngText(png.begin(), png.end());
     const std::wstring archive = folder_.PathOf(L"names.zip");
-    ASSERT_TRUE(t::WriteStoredZip(archive, {{"ok.png", png},
-                                            {"sub/deep.png", png},
-                                            {"../../evil.png", png},
-                                            {"CON.png", png},
-                                            {"lpt1.png", png},
-                                            {"a:b.png", png},
-                                            {"tab\t.png", png},
-                                            {"pipe|.png", png}}));
+    ASSERT_TRUE(t::WriteFileBytes(archive, t::MakeStoredZip({{"ok.png", png},
+                                                            {"sub/deep.png", png},
+                                                            {"../../evil.png", png},
+                                                            {"CON.png", png},
+                                                            {"lpt1.png", png},
+                                                            {"a:b.png", png},
+                                                            {"tab\t.png", png},
+                                                            {"pipe|.png", png}})));
     const std::wstring dest = folder_.PathOf(L"dest");
     ASSERT_TRUE(CreateDirectoryW(dest.c_str(), nullptr));
     ASSERT_TRUE(window_.OpenPath(archive));
@@ -543,7 +543,7 @@ TEST_F(ArchiveEntryCommandsTest, PasteWhileBrowsingGoesBesideTheArchive)
     const std::vector<uint8_t> png = t::EncodeWic(
         GUID_ContainerFormatPng, {{picture.width, picture.height, reinterpret_cast<const uint8_t*>(picture.bgra.data())}});
     const std::wstring archive = folder_.PathOf(L"one.zip");
-    ASSERT_TRUE(t::WriteStoredZip(archive, {{"inner/a.png", png}}));
+    ASSERT_TRUE(t::WriteFileBytes(archive, t::MakeStoredZip({{"inner/a.png", png}})));
     ASSERT_TRUE(window_.OpenPath(archive));
     ASSERT_TRUE(PutOnClipboard(t::PhotoLikePicture(7, 3, 9)));
     Command(cmd::Paste);

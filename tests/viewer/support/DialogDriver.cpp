@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "viewer/support/PlaybackFiles.h"
+#include "support/Polling.h"
 
 namespace lorva::test {
 namespace {

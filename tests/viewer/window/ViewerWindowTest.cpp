@@ -8,7 +8,9 @@
 #include "framework/theme/ThemeDecision.h"
 #include "support/TempFolder.h"
 #include "support/TestRegistry.h"
+#include "viewer/commands/CommandIds.h"
 #include "viewer/startup/StartupRules.h"
+#include "viewer/support/PictureFiles.h"
 
 namespace t = lorva::test;
 
@@ -193,6 +195,7 @@ struct UpperLayerLog {
     HWND aboutOwner = nullptr;
     int aboutCalls = 0;
     HWND settingsOwner = nullptr;
+    const lorva::Settings* settingsRecord = nullptr;
     int settingsPage = -1;
     bool settingsAnswer = false;
     HWND ocrSet = nullptr;
@@ -208,11 +211,14 @@ lorva::UpperLayerCalls StandInUpperLayers()
         g_upper.aboutOwner = owner;
         ++g_upper.aboutCalls;
     };
-    calls.showSettingsDialog = [](HWND owner, lorva::Settings* copy, int page) {
+    calls.showSettingsDialog = [](HWND owner, lorva::Settings* settings, int page) {
         g_upper.settingsOwner = owner;
+        g_upper.settingsRecord = settings;
         g_upper.settingsPage = page;
-        copy->loopFolder = true;  // an edit that the window must take only on OK
-        copy->jpegQuality = 55;
+        if (g_upper.settingsAnswer) {  // as the settings window does: its edits are written on OK only
+            settings->loopFolder = true;
+            settings->jpegQuality = 55;
+        }
         return g_upper.settingsAnswer;
     };
     calls.setOcrNotifyWindow = [](HWND window) { g_upper.ocrSet = window; };
@@ -251,15 +257,17 @@ TEST(ViewerWindowSeamTest, TheWindowCallsTheUpperLayersThroughItsRecord)
         EXPECT_EQ(g_upper.aboutCalls, 1);
         EXPECT_EQ(g_upper.aboutOwner, hwnd);
 
-        // Cancelled: the edited copy is dropped.
+        // The settings window gets the program's own record (it writes only the fields it edits, and
+        // only on OK). Cancelled: nothing changes.
         g_upper.settingsAnswer = false;
         SendMessageW(hwnd, WM_COMMAND, 40045, 0);
         EXPECT_EQ(g_upper.settingsOwner, hwnd);
+        EXPECT_EQ(g_upper.settingsRecord, &lorva::GetSettings());
         EXPECT_EQ(g_upper.settingsPage, 2);
         EXPECT_FALSE(window.LoopFolder());
         EXPECT_EQ(lorva::GetSettings().jpegQuality, 80);
 
-        // OK: the copy becomes the settings, the window applies them and they are saved.
+        // OK: the window applies the edited settings and they are saved.
         g_upper.settingsAnswer = true;
         SendMessageW(hwnd, WM_COMMAND, 40031, 0);
         EXPECT_EQ(g_upper.settingsPage, 0);
@@ -315,6 +323,90 @@ TEST_F(ViewerWindowTest, ExitCommandClosesTheWindow)
     EXPECT_TRUE(window_.ExitRequested());
     EXPECT_EQ(window_.hwnd, nullptr);
     EXPECT_TRUE(DrainQuit());
+}
+
+// The filmstrip's band at the bottom or top, in the size of thumbSize, is taken off the view rectangle
+// while the strip is shown over a non-empty list; command 40013 hides it and saves the setting.
+TEST_F(ViewerWindowTest, FilmstripBandIsTakenOffTheView)
+{
+    t::WriteDwordValue(L"filmstripVisible", 1);
+    t::WriteDwordValue(L"thumbSize", 2);
+    ASSERT_TRUE(CreateHidden());
+    RECT client{};
+    GetClientRect(window_.hwnd, &client);
+    // An empty list: no band.
+    RECT view = window_.GetViewRect();
+    EXPECT_EQ(view.bottom, client.bottom);
+
+    t::TempFolder folder;
+    for (const wchar_t* name : {L"a.png", L"b.png"}) {
+        ASSERT_TRUE(t::WritePng(folder.PathOf(name), t::SolidPicture(20, 10, 0xFF00FF00u)));
+    }
+    ASSERT_TRUE(window_.OpenPath(folder.PathOf(L"b.png")));
+    EXPECT_EQ(window_.FilmstripBand(), 148);
+    view = window_.GetViewRect();
+    EXPECT_EQ(view.top, 0);
+    EXPECT_EQ(view.bottom, client.bottom - 148);
+    const RECT band = window_.FilmstripRect();
+    EXPECT_EQ(band.top, client.bottom - 148);
+    EXPECT_EQ(band.right, client.right);
+
+    lorva::GetSettings().filmstripPos = 0;
+    lorva::GetSettings().thumbSize = 0;
+    window_.ApplySettings();
+    EXPECT_EQ(window_.FilmstripBand(), 76);
+    view = window_.GetViewRect();
+    EXPECT_EQ(view.top, 76);
+    EXPECT_EQ(view.bottom, client.bottom);
+    EXPECT_EQ(window_.FilmstripRect().bottom, 76);
+
+    bool handled = false;
+    EXPECT_EQ(Process(WM_COMMAND, lorva::cmd::Filmstrip, 0, &handled), 0);
+    EXPECT_TRUE(handled);
+    EXPECT_FALSE(window_.FilmstripShown());
+    EXPECT_EQ(t::ReadDwordValue(L"filmstripVisible"), std::optional<DWORD>(0));
+    EXPECT_EQ(window_.GetViewRect().top, 0);
+    Process(WM_COMMAND, lorva::cmd::Filmstrip, 0, &handled);
+    EXPECT_TRUE(window_.FilmstripShown());
+    EXPECT_EQ(t::ReadDwordValue(L"filmstripVisible"), std::optional<DWORD>(1));
+}
+
+// A paint of the strip asks for its thumbnails; the workers' notice is taken by the window (the next
+// stored thumbnail may post again); a notice that background thumbnails stopped shows no toast
+// outside an archive.
+TEST_F(ViewerWindowTest, ThumbnailNoticeIsTaken)
+{
+    t::WriteDwordValue(L"filmstripVisible", 1);
+    t::WriteDwordValue(L"gpuAccel", 0);
+    ASSERT_TRUE(CreateHidden());
+    t::TempFolder folder;
+    for (const wchar_t* name : {L"a.png", L"b.png"}) {
+        ASSERT_TRUE(t::WritePng(folder.PathOf(name), t::SolidPicture(20, 10, 0xFF0000FFu)));
+    }
+    ASSERT_TRUE(window_.OpenPath(folder.PathOf(L"a.png")));
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 700, 500);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    SendMessageW(window_.hwnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+
+    const ULONGLONG deadline = GetTickCount64() + 10000;
+    while (!(window_.Thumbnails().Count() == 2 && window_.Thumbnails().NoticePending()) && GetTickCount64() < deadline) {
+        Sleep(5);
+    }
+    EXPECT_EQ(window_.Thumbnails().Count(), 2u);
+    ASSERT_TRUE(window_.Thumbnails().NoticePending());
+    DrainQuit();  // dispatches the posted 0xBB20
+    EXPECT_FALSE(window_.Thumbnails().NoticePending());
+
+    bool handled = false;
+    EXPECT_EQ(Process(lorva::kMsgThumbnailsReady, 1, 1, &handled), 0);
+    EXPECT_TRUE(handled);
+    EXPECT_TRUE(window_.ToastText().empty());
 }
 
 } // namespace

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "support/LorvaProcess.h"
+#include "support/Polling.h"
 #include "support/TempFolder.h"
 #include "support/TestRegistry.h"
 #include "viewer/commands/CommandIds.h"
 #include "viewer/support/DialogDriver.h"
 #include "viewer/support/PictureFiles.h"
-#include "viewer/support/PlaybackFiles.h"
 
 namespace t = lorva::test;
 namespace cmd = lorva::cmd;
