@@ -8,7 +8,7 @@
 
 #include <new>
 
-#include "framework/platform/FileHandle.h"
+#include "framework/platform/KernelHandle.h"
 #include "framework/vesk/WideFormat.h"
 #include "imaging/arch/ArchivePlugin.h"
 #include "imaging/arch/TempFolders.h"
@@ -320,16 +320,16 @@ bool ArchiveSession::ExtractToTempFile(size_t position, HWND owner, std::wstring
         Vesk::FormatW(name, L"entry_%zu%s", position, PathFindExtensionW(entry.name.c_str()));
         const std::wstring path = tempDir_ + L"\\" + name;
 
-        FileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_FLAG_SEQUENTIAL_SCAN | FILE_ATTRIBUTE_TEMPORARY, nullptr));
-        if (!file.Valid()) {
+        KernelHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                      FILE_FLAG_SEQUENTIAL_SCAN | FILE_ATTRIBUTE_TEMPORARY, nullptr));
+        if (!file) {
             SetStatus(status, ArchiveCannotOpenFile);
             return false;
         }
         FileRecord record{file.Get()};
         const int32_t result =
             BoundArchiveApi()->ExtractEntry(handle_, entry.index, 0, FileWrite, nullptr, &record);
-        file.Close();
+        file.Reset();
         if (result != ArchiveOk || record.writeFailed) {
             DeleteFileW(path.c_str());
             SetStatus(status, record.writeFailed ? ArchiveCannotOpenFile : result);

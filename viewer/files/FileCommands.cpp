@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "framework/platform/AtomicFileWrite.h"
-#include "framework/platform/FileHandle.h"
+#include "framework/platform/KernelHandle.h"
 #include "framework/settings/Settings.h"
 #include "framework/text/CaseInsensitive.h"
 #include "framework/text/LocalizedStrings.h"
@@ -51,8 +51,8 @@ bool RecycleFile(HWND owner, const std::wstring& path)
 // it created.
 bool WriteNewFile(const std::wstring& target, const std::vector<uint8_t>& bytes)
 {
-    FileHandle file(CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.Valid()) {
+    KernelHandle file(CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
         return false;
     }
     if (bytes.empty()) {
@@ -63,7 +63,7 @@ bool WriteNewFile(const std::wstring& target, const std::vector<uint8_t>& bytes)
                           WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
                           written == bytes.size();
     if (!complete) {
-        file.Close();
+        file.Reset();
         DeleteFileW(target.c_str());
     }
     return complete;

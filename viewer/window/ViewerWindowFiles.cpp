@@ -7,7 +7,7 @@ namespace lorva {
 void ViewerWindow::ForgetFile(const std::wstring& path)
 {
     preload_.Remove(path);
-    // Later: ThumbCache::Remove (path).
+    thumbs_.Remove(path);
 }
 
 bool ViewerWindow::ExtractShownEntry(arch::EntryBytes& bytes)

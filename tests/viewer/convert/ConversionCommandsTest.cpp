@@ -104,9 +104,7 @@ protected:
         t::ClearLorvaKey();
         lorva::GetSettings() = lorva::Settings{};
         t::ResetSeamDialogs();
-        ASSERT_TRUE(window_.Create(0, L"Lorva", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 40, 30, 500, 400, nullptr,
-                                   nullptr, GetModuleHandleW(nullptr), nullptr));
-        lorva::GetSettings().gpuAccel = false;
+        ASSERT_TRUE(t::CreateInProcessViewer(window_));
         window_.UseSystemDialogs(system_.Record());
     }
     void TearDown() override { t::TearDownInProcessViewer(window_); }
