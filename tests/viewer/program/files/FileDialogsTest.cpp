@@ -52,11 +52,40 @@ protected:
         return viewer_.WaitForWindow();
     }
 
-    // Posts the command and returns the dialog of the class it opens (a driver of none if none came).
+    // Posts the command once the window takes input again (a dialog before it has ended), and returns
+    // the dialog of the class it opens (a driver of none if none came, with the process's windows told).
     t::DialogDriver Ask(HWND window, UINT id, const wchar_t* dialogClass)
     {
+        EXPECT_TRUE(t::PollUntil([&] { return IsWindowEnabled(window) != FALSE; }, t::kDefaultWaitMs));
         viewer_.Post(window, WM_COMMAND, id, 0);
-        return t::DialogDriver::WaitFor(viewer_.Pid(), dialogClass);
+        t::DialogDriver dialog = t::DialogDriver::WaitFor(viewer_.Pid(), dialogClass);
+        if (!dialog) {
+            ADD_FAILURE() << "no " << std::wstring(dialogClass) << " after command " << id << "; windows:"
+                          << ProcessWindows();
+        }
+        return dialog;
+    }
+
+    // The process's top-level windows: class, title and whether they show.
+    std::wstring ProcessWindows() const
+    {
+        struct Search {
+            DWORD pid;
+            std::wstring text;
+        } search{viewer_.Pid(), {}};
+        EnumWindows(
+            [](HWND window, LPARAM context) -> BOOL {
+                auto& found = *reinterpret_cast<Search*>(context);
+                DWORD pid = 0;
+                GetWindowThreadProcessId(window, &pid);
+                if (pid == found.pid) {
+                    found.text += L" [" + t::WindowClass(window) + L" \"" + t::WindowTitle(window) + L"\"" +
+                                  (IsWindowVisible(window) ? L" shown]" : L"]");
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.text;
     }
 
     // Types the text into the dialog's only edit (the name, in the viewer's and the system's dialogs: in
