@@ -6,26 +6,6 @@
 #include "support/Polling.h"
 
 namespace lorva::test {
-namespace {
-
-LPARAM KeyLParam(WPARAM key, bool up)
-{
-    const UINT scan = MapVirtualKeyW(static_cast<UINT>(key), MAPVK_VK_TO_VSC);
-    LPARAM value = 1 | (static_cast<LPARAM>(scan & 0xFF) << 16);
-    if (up) {
-        value |= (1u << 30) | (1u << 31);
-    }
-    return value;
-}
-
-HWND FocusOfThread(HWND window)
-{
-    GUITHREADINFO info = {};
-    info.cbSize = sizeof(info);
-    return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
-}
-
-}  // namespace
 
 DialogDriver DialogDriver::WaitFor(DWORD pid, const wchar_t* className, DWORD timeoutMs,
                                    const std::vector<HWND>& answered)
@@ -120,7 +100,7 @@ bool DialogDriver::WaitForFocus(DWORD timeoutMs) const
 {
     return PollUntil(
         [&] {
-            HWND focus = FocusOfThread(dialog_);
+            HWND focus = FocusOnThreadOf(dialog_);
             return focus != nullptr && (focus == dialog_ || IsChild(dialog_, focus));
         },
         timeoutMs);
@@ -128,10 +108,9 @@ bool DialogDriver::WaitForFocus(DWORD timeoutMs) const
 
 void DialogDriver::Key(WPARAM key) const
 {
-    HWND focus = FocusOfThread(dialog_);
+    HWND focus = FocusOnThreadOf(dialog_);
     HWND target = focus != nullptr ? focus : dialog_;
-    PostMessageW(target, WM_KEYDOWN, key, KeyLParam(key, false));
-    PostMessageW(target, WM_KEYUP, key, KeyLParam(key, true));
+    PostTypedKey(target, key);
 }
 
 void DialogDriver::Press(int id) const
