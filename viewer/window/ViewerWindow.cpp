@@ -131,6 +131,13 @@ bool ViewerWindow::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
         OnLButtonDblClk(lParam);
         result = 0;
         return true;
+    case WM_NCLBUTTONDBLCLK:
+        if (wParam != HTMENU) {
+            return false;  // the caption keeps the system's maximise
+        }
+        modes_.ToggleBorderless();
+        result = 0;
+        return true;
     case WM_DROPFILES:
         OnDropFiles(reinterpret_cast<HDROP>(wParam));
         result = 0;
@@ -171,9 +178,8 @@ bool ViewerWindow::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
         result = 0;
         return true;
     default:
-        // Later: WM_CONTEXTMENU and WM_INITMENUPOPUP (menus), WM_NCLBUTTONDBLCLK on the menu bar
-        // (borderless mode), 0xBB10/0xBB11 (toolbar), 0xBB20 (thumbnails), 0xBB22/0xBB23 (screen
-        // tools), and the dark menu bar's filter before DefProc.
+        // Later: WM_CONTEXTMENU and WM_INITMENUPOPUP (menus), 0xBB10/0xBB11 (toolbar), 0xBB20
+        // (thumbnails), 0xBB22/0xBB23 (screen tools), and the dark menu bar's filter before DefProc.
         return false;
     }
 }
@@ -389,7 +395,7 @@ bool ViewerWindow::OnCommand(WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
-    if (OnViewCommand(id)) {
+    if (OnViewCommand(id) || OnEditCommand(id, lParam)) {
         return true;
     }
     if (id >= cmd::LanguageFirst && id <= cmd::LanguageLast) {

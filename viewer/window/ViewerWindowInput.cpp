@@ -76,8 +76,10 @@ bool ViewerWindow::OnKeyDown(WPARAM key, LRESULT& result)
         return true;
     }
     case KeyDownAction::CommitCrop:
+        CommitCrop();
+        return true;
     case KeyDownAction::CancelCrop:
-        // Later: crop mode.
+        EndCropMode();
         return true;
     }
     return false;
@@ -144,18 +146,27 @@ void ViewerWindow::OnMouseWheel(WPARAM wParam, LPARAM lParam)
 
 void ViewerWindow::OnLButtonDown(LPARAM lParam)
 {
-    // Later: crop handles, animation controls, navigation arrows and filmstrip items come first.
+    if (OnCropButtonDown(PointFromLParam(lParam))) {
+        return;
+    }
+    // Later: animation controls, navigation arrows and filmstrip items come first.
     pointer_.BeginDrag(hwnd, PointFromLParam(lParam), view_.pan);
 }
 
 void ViewerWindow::OnLButtonUp()
 {
+    if (OnCropButtonUp()) {
+        return;
+    }
     pointer_.EndDrag();
 }
 
 void ViewerWindow::OnMouseMove(LPARAM lParam)
 {
     pointer_.ArmLeaveTracking(hwnd);
+    if (OnCropMouseMove(PointFromLParam(lParam))) {
+        return;
+    }
     if (pointer_.Dragging()) {
         pointer_.DragTo(view_, PointFromLParam(lParam));
         InvalidateRect(hwnd, nullptr, FALSE);
