@@ -114,7 +114,7 @@ TEST_F(RotationSaveTest, OtherNamesReadOnlyAndMissingFilesAreLeftAlone)
     for (const wchar_t* name : {L"a.webp", L"b.gif", L"c.svg", L"d.heic"}) {
         const std::wstring path = folder_.MakeFile(name, bytes);
         EXPECT_FALSE(lorva::SaveImageReplacing(image, path, 90));
-        EXPECT_EQ(ReadBytes(path), bytes);
+        EXPECT_TRUE(ReadBytes(path) == bytes);
     }
 
     const std::wstring locked = folder_.PathOf(L"locked.png");
@@ -123,7 +123,7 @@ TEST_F(RotationSaveTest, OtherNamesReadOnlyAndMissingFilesAreLeftAlone)
     ASSERT_TRUE(SetFileAttributesW(locked.c_str(), FILE_ATTRIBUTE_READONLY));
     EXPECT_FALSE(lorva::SaveImageReplacing(image, locked, 90));
     SetFileAttributesW(locked.c_str(), FILE_ATTRIBUTE_NORMAL);
-    EXPECT_EQ(ReadBytes(locked), before);
+    EXPECT_TRUE(ReadBytes(locked) == before);
 
     EXPECT_FALSE(lorva::SaveImageReplacing(image, folder_.PathOf(L"gone.png"), 90));
     CreateDirectoryW(folder_.PathOf(L"folder.png").c_str(), nullptr);
