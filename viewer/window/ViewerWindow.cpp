@@ -12,6 +12,7 @@
 #include "framework/text/LocalizedStrings.h"
 #include "framework/theme/ThemeDecision.h"
 #include "viewer/commands/CommandIds.h"
+#include "viewer/filmstrip/FilmstripLayout.h"
 #include "viewer/startup/StartupRules.h"
 #include "viewer/startup/WindowPlacement.h"
 
@@ -116,7 +117,10 @@ bool ViewerWindow::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
         result = 0;
         return true;
     case WM_LBUTTONDOWN:
-        OnLButtonDown(lParam);
+        if (OnLButtonDown(lParam)) {
+            result = 0;
+            return true;
+        }
         return false;
     case WM_LBUTTONUP:
         OnLButtonUp();
@@ -125,7 +129,7 @@ bool ViewerWindow::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
         OnMouseMove(lParam);
         return false;
     case WM_MOUSELEAVE:
-        pointer_.OnMouseLeave();
+        OnMouseLeave();
         return false;
     case WM_LBUTTONDBLCLK:
         OnLButtonDblClk(lParam);
@@ -169,6 +173,10 @@ bool ViewerWindow::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
             return true;
         }
         return false;
+    case kMsgThumbnailsReady:
+        OnThumbnailsReady(lParam);
+        result = 0;
+        return true;
     case kMsgAnimationStream:
         OnAnimStreamNotify();
         result = 0;
@@ -178,8 +186,8 @@ bool ViewerWindow::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
         result = 0;
         return true;
     default:
-        // Later: WM_CONTEXTMENU and WM_INITMENUPOPUP (menus), 0xBB10/0xBB11 (toolbar), 0xBB20
-        // (thumbnails), 0xBB22/0xBB23 (screen tools), and the dark menu bar's filter before DefProc.
+        // Later: WM_CONTEXTMENU and WM_INITMENUPOPUP (menus), 0xBB10/0xBB11 (toolbar), 0xBB22/0xBB23
+        // (screen tools), and the dark menu bar's filter before DefProc.
         return false;
     }
 }
@@ -212,7 +220,8 @@ bool ViewerWindow::OnCreate()
     // Later: BuildMainMenu; the dark menu bar's Attach and Enable; the toolbar's Create, SetButtons,
     // SetAutoHide and SetDock.
     filmstripShown_ = settings.filmstripVisible;
-    // Later: the thumbnail cache gets the window handle; the toolbar's SetVisible.
+    thumbs_.SetNotifyWindow(hwnd);
+    // Later: the toolbar's SetVisible.
     UpdateToolbarDock();
     ApplyTheme();
     // Later: InitScreenTools.
@@ -230,8 +239,8 @@ void ViewerWindow::ApplySettings()
     if (!folderList_.archive) {
         filmstripShown_ = settings.filmstripVisible;
     }
-    // Later: the filmstrip band height from GetToolbarMetrics (thumbSize); the toolbar's buttons,
-    // auto-hide, dock and visibility.
+    UpdateFilmstripBand();
+    // Later: the toolbar's buttons, auto-hide, dock and visibility.
     if (!settings.saveRecent && (!recentFiles_.empty() || !settings.recentFiles.empty())) {
         recentFiles_.clear();
         settings.recentFiles.clear();
@@ -286,7 +295,7 @@ void ViewerWindow::OnDestroy()
         folderList_.archive->NextGeneration();
     }
     preload_.Stop();
-    // Later: ThumbCache::Stop.
+    thumbs_.Stop();
     textScaleWatcher_.Stop();
 
     settings.Save();
@@ -298,6 +307,7 @@ void ViewerWindow::OnDestroy()
         mainMenu_ = nullptr;
     }
     painter_.Release();
+    thumbs_.Clear();
     if (classBackgroundBrush_ != nullptr) {
         SetClassLongPtrW(hwnd, GCLP_HBRBACKGROUND, 0);
         SetClassBackgroundBrush(nullptr);
@@ -329,11 +339,32 @@ void ViewerWindow::OnSize(WPARAM type)
     if (playback_.Playing() && image_.IsAnimating() && !crop_.Active()) {
         ScheduleAnimationTimer();  // a playback suspended while minimised goes on
     }
-    // Later: the filmstrip band height follows thumbSize.
+    UpdateFilmstripBand();
     UpdateToolbarDock();
     OnSizeView();
     painter_.ForgetBackground();
     InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+void ViewerWindow::UpdateFilmstripBand()
+{
+    filmstripBand_ = GetToolbarMetrics(hwnd, GetSettings().thumbSize).band;
+}
+
+void ViewerWindow::OnThumbnailsReady(LPARAM lParam)
+{
+    if (lParam == 1) {
+        if (folderList_.archive) {
+            ShowToast(GetLocalizedString(kTextThumbnailsAborted), kToastThumbnailsAbortedMs);
+            InvalidateRect(hwnd, nullptr, FALSE);
+        }
+        return;
+    }
+    thumbs_.ClearNoticePending();
+    if (filmstripShown_ && !folderList_.Empty()) {
+        const RECT band = FilmstripRect();
+        InvalidateRect(hwnd, &band, FALSE);
+    }
 }
 
 bool ViewerWindow::OnTimer(UINT_PTR id)
@@ -443,6 +474,7 @@ void ViewerWindow::OnLanguageCommand(UINT id)
 void ViewerWindow::OnDpiChanged(WPARAM, const RECT*)
 {
     RefreshUiFonts(hwnd);
+    UpdateFilmstripBand();
     ApplyTheme();
     // Later: the toolbar's layout and texts, and the information panel's fonts and text while it is
     // visible.

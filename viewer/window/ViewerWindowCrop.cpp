@@ -4,11 +4,9 @@
 // while it is on.
 #include "viewer/window/ViewerWindow.h"
 
-#include <cmath>
-
 #include "framework/dpi/UiFonts.h"
 #include "framework/dpi/UiMetrics.h"
-#include "framework/settings/Settings.h"
+#include "viewer/overlays/OverlayLayout.h"
 
 namespace lorva {
 
@@ -57,12 +55,7 @@ void ViewerWindow::CommitCrop()
 
 RECT ViewerWindow::CropScreenRect() const
 {
-    const RECT& rect = crop_.State().rect;
-    const double zoom = view_.zoom;
-    return RECT{static_cast<LONG>(std::lround(rect.left * zoom)) + view_.pan.x,
-                static_cast<LONG>(std::lround(rect.top * zoom)) + view_.pan.y,
-                static_cast<LONG>(std::lround(rect.right * zoom)) + view_.pan.x,
-                static_cast<LONG>(std::lround(rect.bottom * zoom)) + view_.pan.y};
+    return lorva::CropScreenRect(crop_.State().rect, view_.zoom, view_.pan);
 }
 
 int32_t ViewerWindow::CropHandleHitTest(POINT point) const
@@ -72,7 +65,7 @@ int32_t ViewerWindow::CropHandleHitTest(POINT point) const
 
 void ViewerWindow::PlaceCropButtons()
 {
-    // Later: the crop toolbar's layout from the overlays (CropToolbarLayout over the view).
+    crop_.PlaceButtons(CropToolbarLayout(GetViewRect(), GetUiMetrics(hwnd)).buttons);
 }
 
 bool ViewerWindow::OnCropButtonDown(POINT point)

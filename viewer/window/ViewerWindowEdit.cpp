@@ -97,7 +97,7 @@ std::wstring ViewerWindow::RotationSaveTarget() const
 void ViewerWindow::OnFileReplaced(const std::wstring& path)
 {
     preload_.Remove(path);
-    // Later: ThumbCache::Remove, so that the filmstrip shows the file as it is now.
+    thumbs_.Remove(path);  // the filmstrip shows the file as it is now
 }
 
 bool ViewerWindow::ToolbarAnchor(HWND, UINT, RECT*) const

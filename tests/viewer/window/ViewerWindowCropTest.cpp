@@ -228,6 +228,48 @@ TEST_F(ViewerWindowCropTest, AHandleDraggedByPostedMouseMessages)
     Pump();
 }
 
+TEST_F(ViewerWindowCropTest, TheToolbarsButtonsChooseTheAspectCommitAndCancel)
+{
+    ASSERT_TRUE(Open(200, 160));
+    Char(L'K');
+    Post(WM_MOUSEMOVE, 0, POINT{5, 5});  // the toolbar is laid out over the view
+    Pump();
+    const RECT ok = window_.Crop().buttons[lorva::kCropButtonOk];
+    ASSERT_GT(ok.right, ok.left);
+    auto centre = [](const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; };
+
+    Post(WM_MOUSEMOVE, 0, centre(ok));
+    Pump();
+    EXPECT_EQ(window_.Crop().hoverButton, lorva::kCropButtonOk);
+    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_HAND));
+    const RECT frame = window_.CropScreenRect();
+    Post(WM_MOUSEMOVE, 0, POINT{frame.left, frame.top});
+    Pump();
+    EXPECT_EQ(window_.Crop().hoverButton, -1);
+    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_SIZENWSE));
+
+    // 1:1 on the 160 x 128 frame gives 128 x 128 around its centre; Free keeps it.
+    for (int32_t button : {lorva::kCropAspectSquare, lorva::kCropAspectFree}) {
+        Post(WM_LBUTTONDOWN, MK_LBUTTON, centre(window_.Crop().buttons[button]));
+        Post(WM_LBUTTONUP, 0, centre(window_.Crop().buttons[button]));
+        Pump();
+        EXPECT_EQ(window_.Crop().aspect, button);
+        EXPECT_TRUE(SameRect(window_.Crop().rect, RECT{36, 16, 164, 144}));
+        EXPECT_EQ(GetCapture(), nullptr);  // a button takes no capture
+    }
+    Post(WM_LBUTTONDOWN, MK_LBUTTON, centre(window_.Crop().buttons[lorva::kCropButtonCancel]));
+    Pump();
+    EXPECT_FALSE(window_.Crop().active);
+    EXPECT_EQ(ShownSize(), L"200 x 160");
+
+    Char(L'K');
+    Post(WM_LBUTTONDOWN, MK_LBUTTON, centre(window_.Crop().buttons[lorva::kCropAspect16x9]));
+    Post(WM_LBUTTONDOWN, MK_LBUTTON, centre(ok));
+    Pump();
+    EXPECT_FALSE(window_.Crop().active);
+    EXPECT_EQ(ShownSize(), L"160 x 90");
+}
+
 TEST_F(ViewerWindowCropTest, RotateAndResizeAreInertAndEnhanceIsRefused)
 {
     ASSERT_TRUE(Open(200, 160));

@@ -17,6 +17,7 @@
 #include "framework/settings/Settings.h"
 #include "imaging/CurrentImage.h"
 #include "support/LorvaProcess.h"
+#include "support/Polling.h"
 #include "support/TempFolder.h"
 #include "support/TestRegistry.h"
 #include "support/WicEncoder.h"

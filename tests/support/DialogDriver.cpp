@@ -1,7 +1,7 @@
-#include "viewer/support/DialogDriver.h"
+#include "support/DialogDriver.h"
 
 #include "support/LorvaProcess.h"
-#include "viewer/support/PlaybackFiles.h"
+#include "support/Polling.h"
 
 namespace lorva::test {
 namespace {
