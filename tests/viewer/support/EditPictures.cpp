@@ -18,6 +18,23 @@ test::TestPicture Quarters(uint32_t width, uint32_t height)
     return picture;
 }
 
+uint32_t BlockColour(uint32_t x, uint32_t y)
+{
+    const uint32_t bx = x / 8, by = y / 8;
+    return 0xFF000000u | ((bx * 37u) & 0xFF) << 16 | ((by * 53u) & 0xFF) << 8 | ((bx * 11u + by * 29u) & 0xFF);
+}
+
+test::TestPicture Blocks(uint32_t width, uint32_t height)
+{
+    test::TestPicture picture = test::SolidPicture(width, height, 0);
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            picture.bgra[y * width + x] = BlockColour(x, y);
+        }
+    }
+    return picture;
+}
+
 QuarterColours ShownQuarters(const CurrentImage& image)
 {
     QuarterColours colours;

@@ -1,4 +1,6 @@
-// The edit tests' picture: four coloured quarters, so that a turn's direction shows in the pixels.
+// The edit tests' pictures: four coloured quarters, so that a turn's direction shows in the pixels, and
+// blocks of 8 × 8 pixels each of its own colour, so that every place of a cut is told apart (and a
+// filter at a zoom leaves a block's centre as it is).
 #pragma once
 
 #include <cstdint>
@@ -16,6 +18,10 @@ inline constexpr uint32_t kRed = 0xFFE01010u, kGreen = 0xFF10C010u, kBlue = 0xFF
 
 // width × height in four quarters: red top left, green top right, blue bottom left, white bottom right.
 test::TestPicture Quarters(uint32_t width, uint32_t height);
+
+// The colour of blocks' pixel (x, y), 0xAARRGGBB, opaque.
+uint32_t BlockColour(uint32_t x, uint32_t y);
+test::TestPicture Blocks(uint32_t width, uint32_t height);
 
 // The colour at the centre of each quarter of the picture on display, 0xAARRGGBB, in the order top
 // left, top right, bottom left, bottom right.

@@ -18,33 +18,17 @@
 #include "viewer/playback/Playback.h"
 #include "viewer/startup/StartupRules.h"
 #include "viewer/support/BuiltImageLibrary.h"
+#include "viewer/support/EditPictures.h"
 #include "viewer/support/PictureFiles.h"
 #include "viewer/support/PlaybackFiles.h"
 #include "viewer/window/ViewerWindow.h"
 
 namespace t = lorva::test;
 namespace cmd = lorva::cmd;
+using lorva::edittest::BlockColour;
+using lorva::edittest::Blocks;
 
 namespace {
-
-// Blocks of 8 × 8 pixels, each of its own colour, so that every place of the picture is told apart
-// and filtering at a zoom leaves a block's centre as it is.
-uint32_t BlockColour(uint32_t x, uint32_t y)
-{
-    const uint32_t bx = x / 8, by = y / 8;
-    return 0xFF000000u | ((bx * 37u) & 0xFF) << 16 | ((by * 53u) & 0xFF) << 8 | ((bx * 11u + by * 29u) & 0xFF);
-}
-
-t::TestPicture Blocks(uint32_t width, uint32_t height)
-{
-    t::TestPicture picture = t::SolidPicture(width, height, 0);
-    for (uint32_t y = 0; y < height; ++y) {
-        for (uint32_t x = 0; x < width; ++x) {
-            picture.bgra[y * width + x] = BlockColour(x, y);
-        }
-    }
-    return picture;
-}
 
 uint32_t DibPixel(const lorva::CurrentImage& image, int32_t x, int32_t y)
 {
