@@ -4,10 +4,12 @@
 #include <windows.h>
 
 #include "dialogs/about/AboutDialog.h"
+#include "dialogs/controls/ModernButton.h"
 #include "dialogs/delete/DeleteDialog.h"
 #include "dialogs/enhance/EnhanceDialog.h"
 #include "dialogs/input/InputDialog.h"
 #include "dialogs/resize/ResizeDialog.h"
+#include "dialogs/settings/SettingsDialog.h"
 #include "dialogs/text/TextDialog.h"
 #include "dialogs/theme/ThemeDialog.h"
 #include "screentools/RegisterScreenTools.h"
@@ -19,6 +21,7 @@ namespace {
 void WireDialogs(lorva::UpperLayerCalls& calls)
 {
     calls.showAboutDialog = lorva::ShowAboutDialog;
+    calls.showSettingsDialog = lorva::ShowSettingsDialog;
     calls.showDeleteDialog = lorva::ShowDeleteDialog;
     calls.showInputDialog = lorva::ShowInputDialog;
     calls.showPasswordDialog = lorva::ShowPasswordDialog;
@@ -28,6 +31,7 @@ void WireDialogs(lorva::UpperLayerCalls& calls)
     calls.showEnhanceFlyout = lorva::ShowEnhanceFlyout;
     calls.showThemeDialog = lorva::ShowThemeDialog;
     calls.showThemeFlyout = lorva::ShowThemeFlyout;
+    calls.createModernButton = lorva::CreateModernButton;
 }
 
 } // namespace

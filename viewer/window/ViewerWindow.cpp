@@ -260,8 +260,9 @@ void ViewerWindow::ApplyTheme()
     const Settings& settings = GetSettings();
     SetDarkUi(IsDarkThemeActive(settings.colorTheme, settings.customCaptionColor));
     // Later: the background colours and the class brush, the toolbar, the menu bar's colours, the
-    // corner preference, the title bar's dark mode and caption colour, the information panel and the
-    // archive thumbnail follow the decision.
+    // corner preference, the title bar's dark mode and caption colour follow the decision.
+    infoPanel_.ApplyTheme();
+    // Later: the archive thumbnail follows the decision.
 }
 
 void ViewerWindow::UpdateToolbarDock()
@@ -312,7 +313,8 @@ void ViewerWindow::OnDestroy()
         SetClassLongPtrW(hwnd, GCLP_HBRBACKGROUND, 0);
         SetClassBackgroundBrush(nullptr);
     }
-    // Later: InfoPanel::Destroy and the toolbar's window.
+    infoPanel_.Destroy();
+    // Later: the toolbar's window.
     PostQuitMessage(0);
 }
 
@@ -414,6 +416,10 @@ bool ViewerWindow::OnCommand(WPARAM wParam, LPARAM lParam)
     case cmd::SearchByDateTaken:
     case cmd::Inert40047:
         return true;
+    case cmd::Information:
+    case cmd::ImageInformationPanel:
+        OnInfoPanelCommand(id);
+        return true;
     case cmd::PlayPause:
         OnPlayPause();
         return true;
@@ -433,8 +439,7 @@ bool ViewerWindow::OnCommand(WPARAM wParam, LPARAM lParam)
         OnLanguageCommand(id);
         return true;
     }
-    // Later: File information (40037) shows the information panel; the other viewer commands have
-    // their own handlers.
+    // Later: the other viewer commands have their own handlers.
     return false;
 }
 
@@ -443,11 +448,11 @@ void ViewerWindow::OnSettingsCommand(int startPage)
     if (upperLayers_.showSettingsDialog == nullptr) {
         return;
     }
-    Settings copy = GetSettings();
-    if (!upperLayers_.showSettingsDialog(hwnd, &copy, startPage)) {
+    // The window writes only what it edits, so what changed meanwhile (a file handed over by a second
+    // start while it was open) stays.
+    if (!upperLayers_.showSettingsDialog(hwnd, &GetSettings(), startPage)) {
         return;
     }
-    GetSettings() = copy;
     ApplySettings();
     const Settings& settings = GetSettings();
     view_.RefitOrCenter(false, GetViewRect(), ShownExtent(), ZoomSettingsFrom(settings));
@@ -467,7 +472,9 @@ void ViewerWindow::OnLanguageCommand(UINT id)
     // Later: BuildMainMenu, and the toolbar's texts and layout follow the new language.
     UpdateTitle();
     RefreshUiFonts(hwnd);
-    // Later: the information panel while it is visible.
+    if (infoPanel_.Visible()) {
+        UpdateInfoPanel();
+    }
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
@@ -476,8 +483,11 @@ void ViewerWindow::OnDpiChanged(WPARAM, const RECT*)
     RefreshUiFonts(hwnd);
     UpdateFilmstripBand();
     ApplyTheme();
-    // Later: the toolbar's layout and texts, and the information panel's fonts and text while it is
-    // visible.
+    // Later: the toolbar's layout and texts.
+    if (infoPanel_.Visible()) {
+        infoPanel_.RefreshFonts();
+        UpdateInfoPanel();
+    }
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
@@ -503,7 +513,10 @@ void ViewerWindow::ApplyTextScale(double factor)
 {
     SetUiTextScale(factor);
     RefreshUiFonts(hwnd);
-    // Later: the toolbar's texts, and the information panel's fonts while it is visible.
+    // Later: the toolbar's texts.
+    if (infoPanel_.Visible()) {
+        infoPanel_.RefreshFonts();
+    }
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 

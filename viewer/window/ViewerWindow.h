@@ -8,15 +8,15 @@
 //   every message, creates and destroys, and owns one object per concern, each in a folder of its own
 //   under viewer/: the painter (render/), the pointer tracker (input/), playback (playback/), the
 //   toast and the overlays' drawing (overlays/), the filmstrip (filmstrip/), crop mode (crop/),
-//   annotating the image (annotate/), with the pure rules beside them (input/, playback/, startup/,
-//   commands/, title/, navigation/). The thumbnail cache (imaging/ThumbCache.h) is imaging state that
-//   the filmstrip reads.
+//   annotating the image (annotate/), the information panel (infopanel/), with the pure rules beside
+//   them (input/, playback/, startup/, commands/, title/, navigation/). The thumbnail cache
+//   (imaging/ThumbCache.h) is imaging state that the filmstrip reads.
 // - The window's own files are glue only: ViewerWindow.cpp (message map, creation, destruction,
 //   settings, window-level commands), ViewerWindowOpen.cpp (opening, loading, navigation, title),
 //   ViewerWindowPaint.cpp (painting), ViewerWindowInput.cpp (keys, mouse, view commands) and
 //   ViewerWindowPlayback.cpp (playback), ViewerWindowArchive.cpp (browsing archives, the preload
-//   cache's requests). They read the messages, ask the concerns and apply what
-//   they answer. The method names that other code knows (OpenPath, LoadCurrentImage, UpdateTitle,
+//   cache's requests), ViewerWindowInfoPanel.cpp (the information panel). They read the messages, ask
+//   the concerns and apply what they answer. The method names that other code knows (OpenPath, LoadCurrentImage, UpdateTitle,
 //   GetViewRect, ShowToast, GetAnimationStatus, ...) stay here and forward to the concern.
 // - A concern never includes this header. It gets what it needs at construction: references to the
 //   shared state it reads, and, when it must call back, a small host interface declared in its own
@@ -50,6 +50,7 @@
 #include "viewer/crop/CropMode.h"
 #include "viewer/edit/ImageEdits.h"
 #include "viewer/filmstrip/Filmstrip.h"
+#include "viewer/infopanel/InfoPanel.h"
 #include "viewer/input/PointerTracker.h"
 #include "viewer/input/ZoomPan.h"
 #include "viewer/overlays/OverlayLayout.h"
@@ -148,6 +149,12 @@ public:
     // The stream ended, failed, began a new pass or learned its frame count.
     void OnAnimStreamNotify();
     AnimationStatus GetAnimationStatus() const;
+
+    // The information panel (ViewerWindowInfoPanel.cpp, infopanel/InfoPanel.h): its rows follow the
+    // current image while its window exists (hidden or not).
+    void UpdateInfoPanel() override;
+    bool InfoPanelVisible() const { return infoPanel_.Visible(); }
+    const InfoPanel& InformationPanel() const { return infoPanel_; }
 
     // Command 40054 (ViewerWindowAnnotate.cpp, annotate/ImageAnnotation.h): opens the annotation canvas
     // on the current picture; the service's completion takes the result back.
@@ -305,6 +312,11 @@ private:
     HWND ThemeOwner() const override { return hwnd; }
     void ApplyThemeSettings() override;
 
+    // File information (40037) and the panel's toggle (40039) (ViewerWindowInfoPanel.cpp).
+    void OnInfoPanelCommand(UINT id);
+    // The archive entry on display, for the panel's rows (not an entry when no archive is browsed).
+    ArchiveEntryRecord ArchiveRecordForPanel();
+
     // AnnotationHost (ViewerWindowAnnotate.cpp).
     HWND AnnotationWindow() const override { return hwnd; }
     bool AnnotationHeld() const override;
@@ -315,6 +327,7 @@ private:
     HWND PlaybackWindow() const override { return hwnd; }
     bool PlaybackHeld() const override { return crop_.Active(); }
     void ShowChangedFrame(bool sizeChanged) override;
+    void UpdateInfoPanelFrames() override;
 
     // Calls up the layer order; each entry may be null.
     const UpperLayerCalls upperLayers_;
@@ -374,6 +387,7 @@ private:
     WindowModes modes_{fullScreen_, placementBeforeFullScreen_, styleBeforeFullScreen_, borderless_, alwaysOnTop_,
                        *this};
     ViewPainter painter_;
+    InfoPanel infoPanel_{upperLayers_.createModernButton};
     TextScaleWatcher textScaleWatcher_;
 };
 

@@ -21,7 +21,7 @@ void ViewerWindow::OnAnnotationApplied()
     preload_.Remove(currentPath_);
     thumbs_.Remove(currentPath_);
     UpdateTitle();
-    // Later: UpdateInfoPanel.
+    UpdateInfoPanel();
     InvalidateRect(hwnd, nullptr, FALSE);
 }
 

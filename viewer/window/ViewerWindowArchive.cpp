@@ -88,7 +88,7 @@ void ViewerWindow::ShowArchiveFailure(const std::wstring& path, const std::wstri
     currentPath_ = path;
     loadError_ = error;
     UpdateTitle();
-    // Later: the information panel.
+    UpdateInfoPanel();
     InvalidateRect(hwnd, nullptr, FALSE);
 }
 

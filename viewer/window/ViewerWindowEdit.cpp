@@ -113,7 +113,7 @@ void ViewerWindow::RefitView()
 
 void ViewerWindow::RefreshPanelFrames()
 {
-    // Later: InfoPanel::UpdateFrameInfo (GetAnimationStatus) while the information panel window exists.
+    UpdateInfoPanelFrames();
 }
 
 bool ViewerWindow::RepaintView(bool now)

@@ -99,7 +99,7 @@ bool ViewerWindow::LoadCurrentImage()
         }
     }
     UpdateTitle();
-    // Later: the information panel.
+    UpdateInfoPanel();
     PreloadNeighbours();
     SeedArchiveThumbnail();
     InvalidateRect(hwnd, nullptr, FALSE);

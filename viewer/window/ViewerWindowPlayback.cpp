@@ -58,7 +58,7 @@ void ViewerWindow::ShowChangedFrame(bool sizeChanged)
         OnSizeView();  // refits while auto-fit is on, else re-centres
     }
     UpdateTitle();
-    // Later: InfoPanel::UpdateFrameInfo (GetAnimationStatus) while the information panel window exists.
+    UpdateInfoPanelFrames();
     InvalidateRect(hwnd, nullptr, FALSE);
 }
 
