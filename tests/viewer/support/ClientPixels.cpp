@@ -22,6 +22,17 @@ ClientPixels::ClientPixels(HWND window)
     pixels_.assign(p, p + static_cast<size_t>(width_) * height_);
 }
 
+void PrintClient(HWND window)
+{
+    RECT client{};
+    GetClientRect(window, &client);
+    WindowDc screen(nullptr);
+    DibCanvas canvas(screen.Get(), client.right, client.bottom);
+    if (canvas) {
+        SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.Dc()), PRF_CLIENT);
+    }
+}
+
 std::uint32_t ClientPixels::At(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= width_ || y >= height_ || pixels_.empty()) {

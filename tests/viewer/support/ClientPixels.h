@@ -27,6 +27,10 @@ private:
     std::vector<std::uint32_t> pixels_;
 };
 
+// Paints the client area into a canvas of its size with WM_PRINTCLIENT and drops the picture: for a
+// window that may be hidden, so that what a paint asks for (the filmstrip's thumbnails) is asked.
+void PrintClient(HWND window);
+
 // Writes the pixels as a PNG named `name` under build/tests/artifacts, for a person to look at.
 bool SaveAsArtifact(const ClientPixels& pixels, const std::wstring& name);
 

@@ -2,12 +2,14 @@
 // "Auto-save after Rotate" on, a table over the kinds of file (JPEG names get JPEG bytes turned, png,
 // bmp, tif and tiff their own formats, WebP, GIF, SVG and an animated GIF keep their bytes), a read-only
 // file left alone, no temporary file left, and the saved turn shown after Next and Previous although
-// the preload cache held the file; the stored toggles and the window modes, which no setting keeps.
+// the preload cache held the file, the filmstrip's thumbnail of a saved file dropped; the stored
+// toggles and the window modes, which no setting keeps.
 #include <gtest/gtest.h>
 
 #include <wincodec.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -24,6 +26,7 @@
 #include "viewer/commands/CommandIds.h"
 #include "viewer/startup/StartupRules.h"
 #include "viewer/support/BuiltImageLibrary.h"
+#include "viewer/support/ClientPixels.h"
 #include "viewer/support/EditPictures.h"
 #include "viewer/support/PictureFiles.h"
 #include "viewer/support/PlaybackFiles.h"
@@ -233,6 +236,29 @@ TEST_F(ViewerWindowEditTest, NextThenPreviousShowsTheSavedTurn)
     Command(cmd::Previous);
     EXPECT_EQ(WindowTitle(), Title(L"a.png", 32, 48));
     EXPECT_EQ(e::ShownQuarters(window_.Image()).topLeft, e::kBlue);
+}
+
+// The filmstrip's thumbnail of a file a rotation was saved over is dropped, so that the strip renders
+// the file as it is now.
+TEST_F(ViewerWindowEditTest, ASavedTurnDropsTheFilesThumbnail)
+{
+    t::WriteDwordValue(L"autoSaveRot", 1);
+    t::WriteDwordValue(L"filmstripVisible", 1);
+    t::WriteDwordValue(L"gpuAccel", 0);
+    for (const wchar_t* name : {L"a.png", L"b.png"}) {
+        ASSERT_TRUE(t::WritePng(folder_.PathOf(name), e::Quarters(48, 32)));
+    }
+    ASSERT_TRUE(Create());
+    ASSERT_TRUE(window_.OpenPath(folder_.PathOf(L"a.png")));
+    // A paint of the strip asks for both thumbnails.
+    t::PrintClient(window_.hwnd);
+    ASSERT_TRUE(t::PollUntil([&] { return window_.Thumbnails().Count() == 2; }));
+    const int32_t generation = window_.Thumbnails().Generation();
+
+    Char(L'r');
+    ASSERT_EQ(FileSize(folder_.PathOf(L"a.png")).cx, 32);
+    EXPECT_EQ(window_.Thumbnails().Count(), 1u);
+    EXPECT_GT(window_.Thumbnails().Generation(), generation);
 }
 
 TEST_F(ViewerWindowEditTest, TheTogglesFlipTheirSettings)
