@@ -144,6 +144,13 @@ bool ViewerWindow::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
         OnLButtonDblClk(lParam);
         result = 0;
         return true;
+    case WM_NCLBUTTONDBLCLK:
+        if (wParam != HTMENU) {
+            return false;  // the caption keeps the system's maximise
+        }
+        modes_.ToggleBorderless();
+        result = 0;
+        return true;
     case WM_DROPFILES:
         OnDropFiles(reinterpret_cast<HDROP>(wParam));
         result = 0;
@@ -457,7 +464,8 @@ bool ViewerWindow::OnCommand(WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
-    if (OnViewCommand(id) || files_.OnCommand(id) || openSave_.OnCommand(id) || conversions_.OnCommand(id)) {
+    if (OnViewCommand(id) || OnEditCommand(id, lParam) || files_.OnCommand(id) || openSave_.OnCommand(id) ||
+        conversions_.OnCommand(id)) {
         return true;
     }
     if (id >= cmd::LanguageFirst && id <= cmd::LanguageLast) {

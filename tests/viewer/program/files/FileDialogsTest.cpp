@@ -5,22 +5,26 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "support/DialogDriver.h"
 #include "support/LorvaProcess.h"
 #include "support/Polling.h"
 #include "support/TempFolder.h"
 #include "support/TestRegistry.h"
 #include "viewer/commands/CommandIds.h"
-#include "viewer/support/DialogDriver.h"
 #include "viewer/support/PictureFiles.h"
 
 namespace t = lorva::test;
 namespace cmd = lorva::cmd;
 
 namespace {
+
+// The system's dialog class: its message boxes, and its open and save dialogs and folder picker too.
+constexpr const wchar_t* kSystemDialogClass = t::kMessageBoxClass;
 
 bool Exists(const std::wstring& path)
 {
@@ -53,13 +57,14 @@ protected:
     }
 
     // Posts the command once the window takes input again (a dialog before it has ended), and returns
-    // the dialog of the class it opens (a driver of none if none came, with the process's windows told).
-    t::DialogDriver Ask(HWND window, UINT id, const wchar_t* dialogClass)
+    // the modal dialog of the class it opens, once it has the focus (null if none came, with the
+    // process's windows told).
+    HWND Ask(HWND window, UINT id, const wchar_t* dialogClass)
     {
         EXPECT_TRUE(t::PollUntil([&] { return IsWindowEnabled(window) != FALSE; }, t::kDefaultWaitMs));
         viewer_.Post(window, WM_COMMAND, id, 0);
-        t::DialogDriver dialog = t::DialogDriver::WaitFor(viewer_.Pid(), dialogClass);
-        if (!dialog) {
+        HWND dialog = viewer_.WaitForModal(window, dialogClass);
+        if (dialog == nullptr) {
             ADD_FAILURE() << "no " << std::wstring(dialogClass) << " after command " << id << "; windows:"
                           << ProcessWindows();
         }
@@ -88,27 +93,40 @@ protected:
         return search.text;
     }
 
-    // Types the text into the dialog's only edit (the name, in the viewer's and the system's dialogs: in
-    // the open and save dialogs it sits inside the name's combo box) and presses its OK button.
-    static void Answer(const t::DialogDriver& dialog, const std::wstring& text)
+    // Presses OK: the viewer's own dialogs label it so, the system's give it the id.
+    static void Confirm(HWND dialog)
     {
-        ASSERT_TRUE(dialog.WaitForFocus());
-        const std::vector<HWND> edits = dialog.Edits();
-        ASSERT_EQ(edits.size(), 1u);
-        dialog.Type(edits.front(), text);
-        dialog.Press(IDOK);
+        if (t::WindowClass(dialog) == t::kViewerDialogClass) {
+            EXPECT_TRUE(t::PressButtonLabelled(dialog, L"OK"));
+        } else {
+            EXPECT_TRUE(t::PressButton(dialog, IDOK));
+        }
+    }
+
+    // Types the text into the dialog's edit (the name, in the viewer's and the system's dialogs: in the
+    // open and save dialogs it sits inside the name's combo box) and presses OK.
+    static void Answer(HWND dialog, const std::wstring& text)
+    {
+        EXPECT_TRUE(t::FillEdit(dialog, 0, text));
+        Confirm(dialog);
+    }
+
+    static bool Shows(HWND dialog, const std::wstring& text)
+    {
+        const std::vector<std::wstring> lines = t::DialogLines(dialog);
+        return std::find(lines.begin(), lines.end(), text) != lines.end();
     }
 
     // The message box the viewer shows next: its caption and message.
-    std::pair<std::wstring, std::vector<std::wstring>> NextBox()
+    std::pair<std::wstring, std::vector<std::wstring>> NextBox(HWND window)
     {
-        t::DialogDriver box = t::DialogDriver::WaitFor(viewer_.Pid(), t::kSystemDialogClass);
-        if (!box) {
+        HWND box = viewer_.WaitForModal(window, t::kMessageBoxClass);
+        if (box == nullptr) {
             return {};
         }
-        auto shown = std::make_pair(box.Title(), box.StaticTexts());
-        box.Press(IDOK);
-        EXPECT_TRUE(box.WaitClosed());
+        auto shown = std::make_pair(t::DialogTitle(box), t::DialogLines(box));
+        EXPECT_TRUE(t::PressButtonLabelled(box, L"OK"));
+        EXPECT_TRUE(t::WaitForDialogGone(box));
         return shown;
     }
 
@@ -131,39 +149,38 @@ TEST_F(FileDialogsTest, DeleteAsksAndEscapeKeepsTheFileRenameTakesATypedName)
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(viewer_.WaitForTitle(window, Title(L"a.png", 4, 3)));
 
-    t::DialogDriver ask = Ask(window, cmd::Delete, t::kViewerDialogClass);
-    ASSERT_TRUE(ask);
-    EXPECT_EQ(ask.Title(), L"Delete File");
-    EXPECT_TRUE(ask.ShowsText(a));
-    ASSERT_TRUE(ask.WaitForFocus());
-    ask.Key(VK_ESCAPE);
-    ASSERT_TRUE(ask.WaitClosed());
+    HWND ask = Ask(window, cmd::Delete, t::kViewerDialogClass);
+    ASSERT_NE(ask, nullptr);
+    EXPECT_EQ(t::DialogTitle(ask), L"Delete File");
+    EXPECT_TRUE(Shows(ask, a));
+    t::PostTypedKey(t::FocusOnThreadOf(ask), VK_ESCAPE);
+    ASSERT_TRUE(t::WaitForDialogGone(ask));
     EXPECT_TRUE(Exists(a));
     EXPECT_EQ(t::WindowTitle(window), Title(L"a.png", 4, 3));
 
     // A taken name is refused with the system's box and changes nothing.
-    t::DialogDriver rename = Ask(window, cmd::Rename, t::kViewerDialogClass);
-    ASSERT_TRUE(rename);
-    EXPECT_EQ(rename.Title(), L"Rename");
+    HWND rename = Ask(window, cmd::Rename, t::kViewerDialogClass);
+    ASSERT_NE(rename, nullptr);
+    EXPECT_EQ(t::DialogTitle(rename), L"Rename");
     Answer(rename, L"b.png");
-    ASSERT_TRUE(rename.WaitClosed());
-    const auto refused = NextBox();
+    ASSERT_TRUE(t::WaitForDialogGone(rename));
+    const auto refused = NextBox(window);
     EXPECT_EQ(refused.first, L"Lorva");
     EXPECT_EQ(refused.second, std::vector<std::wstring>{L"Rename failed."});
     EXPECT_TRUE(Exists(a));
     EXPECT_EQ(t::WindowTitle(window), Title(L"a.png", 4, 3));
 
     rename = Ask(window, cmd::Rename, t::kViewerDialogClass);
-    ASSERT_TRUE(rename);
+    ASSERT_NE(rename, nullptr);
     Answer(rename, L"renamed.png");
     EXPECT_TRUE(viewer_.WaitForTitle(window, Title(L"renamed.png", 4, 3)));
     EXPECT_FALSE(Exists(a));
     EXPECT_TRUE(Exists(folder_.PathOf(L"renamed.png")));
 
     ask = Ask(window, cmd::Delete, t::kViewerDialogClass);
-    ASSERT_TRUE(ask);
-    EXPECT_TRUE(ask.ShowsText(folder_.PathOf(L"renamed.png")));
-    ask.Press(IDOK);
+    ASSERT_NE(ask, nullptr);
+    EXPECT_TRUE(Shows(ask, folder_.PathOf(L"renamed.png")));
+    Confirm(ask);
     EXPECT_TRUE(viewer_.WaitForTitle(window, Title(L"b.png", 8, 6)));
     EXPECT_FALSE(Exists(folder_.PathOf(L"renamed.png")));
     EXPECT_TRUE(Exists(b));
@@ -178,19 +195,19 @@ TEST_F(FileDialogsTest, OpenAndSaveAsTakeThePathTypedInTheSystemsDialogs)
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(viewer_.WaitForTitle(window, Title(L"a.png", 4, 3)));
 
-    t::DialogDriver open = Ask(window, cmd::Open, t::kSystemDialogClass);
-    ASSERT_TRUE(open);
-    EXPECT_EQ(open.Title(), L"Open");
+    HWND open = Ask(window, cmd::Open, kSystemDialogClass);
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(t::DialogTitle(open), L"Open");
     Answer(open, b);
     EXPECT_TRUE(viewer_.WaitForTitle(window, Title(L"b.png", 8, 6)));
 
     // The format follows the name typed.
     const std::wstring saved = folder_.PathOf(L"saved.bmp");
-    t::DialogDriver save = Ask(window, cmd::SaveAs, t::kSystemDialogClass);
-    ASSERT_TRUE(save);
-    EXPECT_EQ(save.Title(), L"Save As");
+    HWND save = Ask(window, cmd::SaveAs, kSystemDialogClass);
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(t::DialogTitle(save), L"Save As");
     Answer(save, saved);
-    ASSERT_TRUE(save.WaitClosed());
+    ASSERT_TRUE(t::WaitForDialogGone(save));
     ASSERT_TRUE(t::PollUntil([&] { return t::ReadFileBytes(saved).size() > 2; }, t::kDefaultWaitMs));
     EXPECT_EQ(t::ReadFileBytes(saved).substr(0, 2), "BM");
     EXPECT_EQ(t::WindowTitle(window), Title(L"b.png", 8, 6));
@@ -206,8 +223,8 @@ TEST_F(FileDialogsTest, CopyToPutsTheFileInTheFolderPicked)
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(viewer_.WaitForTitle(window, Title(L"a.png", 4, 3)));
 
-    t::DialogDriver picker = Ask(window, cmd::CopyTo, t::kSystemDialogClass);
-    ASSERT_TRUE(picker);
+    HWND picker = Ask(window, cmd::CopyTo, kSystemDialogClass);
+    ASSERT_NE(picker, nullptr);
     Answer(picker, target);
     ASSERT_TRUE(t::PollUntil([&] { return Exists(target + L"\\a.png"); }, t::kDefaultWaitMs));
     EXPECT_EQ(t::ReadFileBytes(target + L"\\a.png"), t::ReadFileBytes(a));
@@ -244,7 +261,7 @@ TEST_F(FileDialogsTest, AnOpenHeicConvertsBesideItselfAndSaysWhere)
 
     viewer_.Post(window, WM_COMMAND, cmd::ConvertHeicToJpg, 0);
     const std::wstring jpeg = folder_.PathOf(L"photo.jpg");
-    const auto told = NextBox();
+    const auto told = NextBox(window);
     EXPECT_EQ(told.first, L"HEIC to JPG");
     EXPECT_EQ(told.second, std::vector<std::wstring>{L"Converted to:\r\n" + jpeg});
     EXPECT_EQ(t::ReadFileBytes(jpeg).substr(0, 2), "\xFF\xD8");
