@@ -4,6 +4,8 @@
 
 namespace lorva {
 
+// Every change of a file on disk (written, replaced, renamed, deleted) comes here: the preload cache
+// and the thumbnails forget what they hold for it.
 void ViewerWindow::ForgetFile(const std::wstring& path)
 {
     preload_.Remove(path);
