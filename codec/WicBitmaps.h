@@ -1,6 +1,6 @@
 // The routines every decoder and writer of the library shares to hand pixels over as WIC bitmaps of
 // the caller's factory: making a bitmap from the library's own pixels, locking with a packed-stride
-// check, copying a source into a bitmap, and the R,G,B,A to B,G,R,A byte swap.
+// check, copying a source into a bitmap, and (from PixelOrder.h) the R,G,B,A to B,G,R,A byte swap.
 #pragma once
 #include <windows.h>
 #include <wincodec.h>
@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "codec/ComRef.h"
+#include "codec/PixelOrder.h"
 
 namespace ImgCodec {
 
@@ -67,8 +68,5 @@ IWICBitmapSource* ConvertToPixelFormat(IWICBitmapSource* source, REFWICPixelForm
 
 // A new bitmap (cache on load) holding the source's pixels converted to `format`; null on failure.
 IWICBitmap* CopyToBitmap(IWICBitmapSource* source, REFWICPixelFormatGUID format, IWICImagingFactory* factory);
-
-// Writes `count` pixels of R,G,B,A bytes as B,G,R,A (alpha unchanged); dst may be src.
-void CopyRgbaAsBgra(uint8_t* dst, const uint8_t* src, size_t count);
 
 }  // namespace ImgCodec

@@ -22,8 +22,8 @@ imagemagick 7zip libheif-examples webp libopenjp2-tools clang libclang-rt-14-dev
 python3 patch bzip2 xz-utils gzip tar"
 
 # Packages built, in the order versions.txt lists them.
-PACKAGES="zlib libde265 libheif libwebp openjpeg2 libjpeg-turbo libspng giflib qoi libstb nanosvg
-tinyexr googletest 7zip"
+PACKAGES="zlib libde265 libheif libwebp openjpeg2 libjpeg-turbo libspng libdeflate giflib qoi libstb
+nanosvg tinyexr googletest 7zip"
 
 # Debian patches that only serve Debian's own packaging and get in the way of
 # this build ("package:patch").
@@ -361,6 +361,21 @@ build_libspng() {
     install -m 644 "$src/spng/spng.h" "$prefix/include/"
 }
 
+build_libdeflate() {
+    # The library's sources compile directly, in every version listed (1.14 has no
+    # CMake file); the SIMD paths are chosen at run time by the processor's features.
+    local src f objs=()
+    prepare libdeflate; src=$tmp/src/libdeflate
+    mkdir -p "$tmp/bld/libdeflate"
+    for f in "$src"/lib/*.c "$src"/lib/x86/*.c; do
+        $CC -O2 -DNDEBUG -I"$src" -c "$f" -o "$tmp/bld/libdeflate/$(basename "$f" .c).o"
+        objs+=("$tmp/bld/libdeflate/$(basename "$f" .c).o")
+    done
+    rm -f "$prefix/lib/libdeflate.a"
+    $AR rcs "$prefix/lib/libdeflate.a" "${objs[@]}"
+    install -m 644 "$src/libdeflate.h" "$prefix/include/"
+}
+
 build_giflib() {
     local src f objs=()
     prepare giflib; src=$tmp/src/giflib
@@ -434,7 +449,7 @@ if [ "$native" = 1 ]; then
     chain libde265 libheif
 else
     chain 7zip
-    chain zlib libspng
+    chain zlib libspng libdeflate
     chain libde265 libheif
     chain libjpeg-turbo
     chain libwebp
@@ -470,6 +485,7 @@ for f in include/zlib.h lib/libz.a lib/libde265.a include/libheif/heif.h lib/lib
          lib/libwebpdemux.a lib/libwebpmux.a lib/libsharpyuv.a lib/libopenjp2.a \
          include/jpeglib.h include/jconfig.h include/jmorecfg.h include/jerror.h \
          include/turbojpeg.h lib/libjpeg.a lib/libturbojpeg.a include/spng.h lib/libspng.a \
+         include/libdeflate.h lib/libdeflate.a \
          include/gif_lib.h lib/libgif.a include/qoi.h include/stb_image.h \
          include/stb_image_write.h include/nanosvg.h include/nanosvgrast.h include/tinyexr.h \
          include/gtest/gtest.h include/gmock/gmock.h lib/libgtest.a lib/libgtest_main.a \

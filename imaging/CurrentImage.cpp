@@ -69,6 +69,11 @@ CurrentImage::~CurrentImage()
 void CurrentImage::Clear()
 {
     FreeDib();
+    ClearKeepingDib();
+}
+
+void CurrentImage::ClearKeepingDib()
+{
     delete bitmap_;
     bitmap_ = nullptr;
     width_ = height_ = 0;
@@ -161,7 +166,7 @@ bool CurrentImage::LoadFile(const std::wstring& path)
     {
         DecodedImage decoded;
         if (DecodeFileMultiFrame(path, decoded) && IsUsable(decoded)) {
-            spare.Reset();
+            KeepDib(spare);
             return AdoptFrames(decoded);
         }
     }
@@ -197,7 +202,7 @@ bool CurrentImage::LoadMemory(const uint8_t* data, size_t size, const std::wstri
     {
         DecodedImage decoded;
         if (DecodeMemoryMultiFrame(data, size, nameHint, decoded) && IsUsable(decoded)) {
-            spare.Reset();
+            KeepDib(spare);
             return AdoptFrames(decoded);
         }
     }
@@ -230,7 +235,9 @@ bool CurrentImage::AdoptFrames(DecodedImage& image)
 {
     if (!IsUsable(image))
         return false;
-    Clear();
+    // The display bitmap stays for FrameToDib to reuse when the new picture has the same size (stepping
+    // through photos of one camera): premultiplying into memory already touched saves its page faults.
+    ClearKeepingDib();
     const ImageFrame* source = nullptr;
     if (image.stream) {
         stream_ = std::move(image.stream);
@@ -263,10 +270,27 @@ bool CurrentImage::AdoptFrames(DecodedImage& image)
 
 bool CurrentImage::AdoptDecodedImage(const DecodedImage& image)
 {
+    if (!IsUsable(image))
+        return false;
+    // The copy goes into the frame buffers of the picture shown now where a frame has the same size:
+    // copying into memory already touched saves the page faults of fresh buffers (a preloaded photo is
+    // shown without them). Other buffers are released first, so that none keeps more than it holds.
+    std::vector<ImageFrame> frames = std::move(frames_);
     DecodedImage copy;
     try {
-        copy = image;
+        frames.resize(image.frames.size());
+        for (size_t i = 0; i < frames.size(); ++i) {
+            if (frames[i].pixels.size() != image.frames[i].pixels.size())
+                std::vector<uint8_t>().swap(frames[i].pixels);
+            frames[i] = image.frames[i];
+        }
+        copy.frames = std::move(frames);
+        copy.stream = image.stream;
+        copy.animated = image.animated;
+        copy.loopCount = image.loopCount;
+        copy.primaryFrame = image.primaryFrame;
     } catch (const std::exception&) {
+        Clear();  // its frames are gone: nothing half-shown remains
         return false;
     }
     return AdoptFrames(copy);
@@ -293,6 +317,17 @@ DibSection CurrentImage::TakeReusableDib(const std::wstring& name)
     }
     FreeDib();
     return dib;
+}
+
+void CurrentImage::KeepDib(DibSection& dib)
+{
+    FreeDib();
+    if (!dib)
+        return;
+    dibBits_ = dib.Bits();
+    dibWidth_ = dib.Width();
+    dibHeight_ = dib.Height();
+    dib_ = dib.Release();
 }
 
 bool CurrentImage::ShowDecodedDib(DibSection& dib)

@@ -137,6 +137,9 @@ private:
     // Gives up the display DIB, when it has bits, for the next picture (named `name`) to be decoded
     // into, if it is a still of the same size; the image has no display bitmap then.
     DibSection TakeReusableDib(const std::wstring& name);
+    // Puts such a DIB back, not on display (width and height stay 0), for FrameToDib to reuse when the
+    // picture's frames have its size.
+    void KeepDib(DibSection& dib);
     // Shows straight pixels decoded into a DIB section as the still (see the top of this file); false,
     // with nothing changed, when the GDI+ bitmap a translucent still needs cannot be made.
     bool ShowDecodedDib(DibSection& dib);
@@ -145,6 +148,8 @@ private:
     Gdiplus::Bitmap* StillFromPixels() const;
     // There is a still to edit, save or undo: the GDI+ bitmap or the pixels it is made from.
     bool HasStill() const;
+    // Clear, but the display DIB stays (FrameToDib reuses it for a frame of its size).
+    void ClearKeepingDib();
     // Destroys the frames and the stream: what was decoded, apart from the still and the DIB.
     void DropFrames();
     bool FinishBitmap(Gdiplus::Bitmap* bitmap);

@@ -9,6 +9,8 @@
 
 #include "framework/text/CaseInsensitive.h"
 
+#include "imaging/arch/ArchiveSession.h"
+
 namespace lorva {
 
 namespace {
@@ -33,6 +35,10 @@ std::wstring FullPathOrSame(const std::wstring& path) {
 }
 
 }  // namespace
+
+std::span<const wchar_t* const> SupportedExtensions() {
+    return kSupportedExtensions;
+}
 
 bool IsSupportedExtension(const std::wstring& extension) {
     if (extension.empty()) {
@@ -88,9 +94,20 @@ void FolderFileList::LoadFolder(const std::wstring& path, const FolderEnumerator
     }
 }
 
+void FolderFileList::SetFromArchive(const std::shared_ptr<arch::ArchiveSession>& session) {
+    Clear();
+    archive = session;
+    if (!session) {
+        return;
+    }
+    paths.reserve(session->Entries().size());
+    for (const arch::ArchiveEntry& entry : session->Entries()) {
+        paths.push_back(entry.displayPath);
+    }
+}
+
 std::wstring FolderFileList::ContainerPath() const {
-    // Only a folder is browsed until the archive host fills `archive`; a folder has no container.
-    return std::wstring();
+    return archive ? archive->ArchivePath() : std::wstring();
 }
 
 std::wstring FolderFileList::CurrentPath() const {
@@ -100,6 +117,10 @@ std::wstring FolderFileList::CurrentPath() const {
 std::wstring FolderFileList::DisplayName(std::size_t index) const {
     if (index >= paths.size()) {
         return std::wstring();
+    }
+    if (archive) {
+        const std::vector<arch::ArchiveEntry>& entries = archive->Entries();
+        return index < entries.size() ? entries[index].name : std::wstring();
     }
     return PathFindFileNameW(paths[index].c_str());
 }

@@ -6,15 +6,15 @@
 // Also here: `IsSupportedExtension`, the one table of picture extensions that decides what is listed,
 // and the step rules of Next and Previous.
 //
-// Archive browsing fills the list from an archive session (entry list keys: archive path, U+001F, inner
-// path); that part is added together with the archive host, which defines `arch::ArchiveSession`. Until
-// then `archive` stays empty and the list only ever holds a folder.
+// While an archive is browsed the list holds its entries' list keys (archive path, U+001F, inner path),
+// in the session's order, and shares the session (imaging/arch/ArchiveSession.h) with the caches.
 #pragma once
 
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,6 +27,11 @@ class ArchiveSession;  // the archive host's session; the list only shares owner
 // True when `extension` (with or without its leading '.', any letter case) names a picture type the
 // program lists. An empty text matches nothing.
 bool IsSupportedExtension(const std::wstring& extension);
+
+// That table itself: the 33 extensions with their dots, in lower case, in the order they are compared
+// (the common types first). The program registers itself for the same types, in this order, and the
+// settings window lists them so.
+std::span<const wchar_t* const> SupportedExtensions();
 
 // The folder order, the program's one case-insensitive comparison (framework/text/CaseInsensitive.h):
 // both texts with ASCII 'A'-'Z' folded to lower case, then compared by UTF-16 code unit (what _wcsicmp
@@ -58,6 +63,9 @@ public:
     void LoadFolder(const std::wstring& path);
     // The same with another source of folder entries (tests feed names through it).
     void LoadFolder(const std::wstring& path, const FolderEnumerator& enumerate);
+    // The list becomes the session's entries (their list keys); `current` is 0, the caller selects.
+    // A null session empties the list.
+    void SetFromArchive(const std::shared_ptr<arch::ArchiveSession>& session);
 
     // Empties the list: no paths, `current` 0, the archive session released.
     void Clear();
@@ -66,7 +74,8 @@ public:
     std::wstring ContainerPath() const;
     // `paths[current]`, or empty when `current` is out of range.
     std::wstring CurrentPath() const;
-    // For a folder the file-name part of the path at `index`; empty for an index out of range.
+    // For a folder the file-name part of the path at `index`, for an archive the entry's inner name;
+    // empty for an index out of range.
     std::wstring DisplayName(std::size_t index) const;
 
     std::size_t Count() const { return paths.size(); }

@@ -32,7 +32,7 @@ fi
 
 # A persistent wineserver makes each test program start in a fraction of a second; the desktop
 # process is started here, on descriptors that nobody waits for.
-wineserver -p </dev/null >/dev/null 2>&1
+wineserver -p </dev/null >/dev/null 2>&1 || true  # one may already serve this prefix
 wine cmd /c exit 0 </dev/null >/dev/null 2>&1 || true
 
 jobs=${LORVA_TEST_JOBS:-$(nproc)}

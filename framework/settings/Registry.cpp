@@ -26,12 +26,16 @@ bool RegKey::Open(HKEY root, const wchar_t* path, REGSAM access)
     return true;
 }
 
-bool RegKey::Create(HKEY root, const wchar_t* path, REGSAM access)
+bool RegKey::Create(HKEY root, const wchar_t* path, REGSAM access, LONG* error)
 {
     Close();
     HKEY key = nullptr;
-    if (RegCreateKeyExW(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, &key, nullptr) !=
-        ERROR_SUCCESS) {
+    const LONG status =
+        RegCreateKeyExW(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, &key, nullptr);
+    if (error != nullptr) {
+        *error = status;
+    }
+    if (status != ERROR_SUCCESS) {
         return false;
     }
     key_ = key;
@@ -40,10 +44,54 @@ bool RegKey::Create(HKEY root, const wchar_t* path, REGSAM access)
 
 void RegKey::Close()
 {
-    if (key_ != nullptr) {
-        RegCloseKey(key_);
-        key_ = nullptr;
+    CloseRegKey(&key_);
+}
+
+void CloseRegKey(HKEY* key)
+{
+    if (key != nullptr && *key != nullptr) {
+        RegCloseKey(*key);
+        *key = nullptr;
     }
+}
+
+namespace {
+
+// Whether the stored value already has this type and exactly these bytes. The read uses a buffer of the
+// new data's size, so a longer stored value fails to fit (ERROR_MORE_DATA) and counts as different.
+bool StoredValueEquals(HKEY key, const wchar_t* name, DWORD type, const void* data, DWORD size)
+{
+    std::vector<BYTE> stored(size);
+    DWORD storedType = REG_NONE;
+    DWORD storedSize = size;
+    if (RegQueryValueExW(key, name, nullptr, &storedType, size > 0 ? stored.data() : nullptr, &storedSize) !=
+        ERROR_SUCCESS) {
+        return false;
+    }
+    return storedType == type && storedSize == size && (size == 0 || std::memcmp(stored.data(), data, size) == 0);
+}
+
+} // namespace
+
+LONG RegSetValueIfChanged(HKEY root, const wchar_t* subKey, const wchar_t* name, DWORD type, const void* data,
+                          DWORD size, bool* changed)
+{
+    if (size > 0 && data == nullptr) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    RegKey key;
+    LONG status = ERROR_SUCCESS;
+    if (!key.Create(root, subKey, KEY_SET_VALUE | KEY_QUERY_VALUE, &status)) {
+        return status;
+    }
+    if (StoredValueEquals(key.Get(), name, type, data, size)) {
+        return ERROR_SUCCESS;
+    }
+    status = RegSetValueExW(key.Get(), name, 0, type, static_cast<const BYTE*>(data), size);
+    if (status == ERROR_SUCCESS && changed != nullptr) {
+        *changed = true;
+    }
+    return status;
 }
 
 DWORD RegReadDword(HKEY key, const wchar_t* name, DWORD current)

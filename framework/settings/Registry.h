@@ -1,6 +1,7 @@
 // Registry values of the program: a scoped key handle and the read and write routines that the settings
 // record, the recorder capability cache and file-type registration share. Reads take the current value
-// and return it unchanged on any error; write errors are ignored (the caller has nothing to do about them).
+// and return it unchanged on any error; the settings' write errors are ignored (the caller has nothing to
+// do about them), while RegSetValueIfChanged reports its error, because registration stops at the first.
 #pragma once
 
 #include <windows.h>
@@ -22,8 +23,9 @@ public:
 
     // RegOpenKeyExW; false (and no key) on failure.
     bool Open(HKEY root, const wchar_t* path, REGSAM access);
-    // RegCreateKeyExW, non-volatile; false (and no key) on failure.
-    bool Create(HKEY root, const wchar_t* path, REGSAM access);
+    // RegCreateKeyExW, non-volatile; false (and no key) on failure, with its error in *error when
+    // error is non-null.
+    bool Create(HKEY root, const wchar_t* path, REGSAM access, LONG* error = nullptr);
     void Close();
 
     HKEY Get() const { return key_; }
@@ -32,6 +34,16 @@ public:
 private:
     HKEY key_ = nullptr;
 };
+
+// Closes *key when it is open and sets it to null, so that a second call does nothing.
+void CloseRegKey(HKEY* key);
+
+// Writes one value under root\subKey (the key created when missing; name null or empty for the key's
+// unnamed value) only when it differs from what is stored: a missing value, another type, another size
+// or other bytes. Sets *changed when it wrote and never clears it, so one flag collects a series of
+// writes. Returns 0 or the Win32 error of creating the key or of the write.
+LONG RegSetValueIfChanged(HKEY root, const wchar_t* subKey, const wchar_t* name, DWORD type, const void* data,
+                          DWORD size, bool* changed);
 
 // Up to 4 bytes of the value, whatever its type, over the bytes of the current value.
 DWORD RegReadDword(HKEY key, const wchar_t* name, DWORD current);

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "framework/platform/ModulePath.h"
+
 namespace lorva {
 namespace {
 
@@ -23,13 +25,7 @@ constexpr CommandLabel kCommandLabels[] = {
 
 std::wstring GetProgramFolder()
 {
-    constexpr DWORD kBufferSize = 32768;
-    std::vector<wchar_t> buffer(kBufferSize, L'\0');
-    DWORD length = GetModuleFileNameW(nullptr, buffer.data(), kBufferSize);
-    if (length == 0 || length >= kBufferSize) {
-        return std::wstring();
-    }
-    std::wstring path(buffer.data(), length);
+    const std::wstring path = GetModuleFilePath();
     size_t last = path.find_last_of(L"\\/");
     if (last == std::wstring::npos) {
         return std::wstring();

@@ -115,6 +115,16 @@ cwebp -quiet -lossless noise-alpha.png -o noise-alpha.webp
 opj_compress -i noise.png -o noise.jp2 -n 3 >/dev/null
 opj_compress -i noise.png -o noise.j2k -n 3 -r 8 >/dev/null
 heif-enc -q 80 -o noise-alpha.heic noise-alpha.png >/dev/null
+# PNG layouts beside 8-bit RGB and RGBA, for the comparison with libspng (PngDecoderTest.cpp), and a
+# picture large enough to be decoded on several threads.
+$im noise.png -interlace PNG png-interlaced.png
+$im noise-alpha.png -depth 16 PNG64:png-rgba16.png
+$im noise-alpha.png -colors 64 PNG8:png-palette-alpha.png
+$im noise.png -colorspace Gray -threshold 50% -define png:bit-depth=1 -define png:color-type=0 png-grey1.png
+$im noise.png -colorspace Gray -depth 4 -interlace PNG -define png:color-type=0 -define png:bit-depth=4 \
+    png-grey4-interlaced.png
+$im noise-alpha.png -colorspace Gray -depth 16 -define png:color-type=4 png-greyalpha16.png
+$im -seed 5 -size 700x500 plasma:fractal -attenuate 0.3 +noise Gaussian -depth 8 png-photo.png
 $im noise.png -define dds:compression=dxt1 noise-bc1.dds
 $im noise-alpha.png -define dds:compression=dxt5 noise-bc3.dds
 $im noise-alpha.png -define dds:compression=none noise-alpha.dds

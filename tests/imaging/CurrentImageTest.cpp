@@ -121,6 +121,38 @@ TEST_F(CurrentImageTest, AdoptingFrames)
     EXPECT_EQ(image.Bitmap(), nullptr);
 }
 
+TEST_F(CurrentImageTest, AdoptingAPictureOfTheSameSizeReusesItsBuffers)
+{
+    CurrentImage image;
+    DecodedImage first, second, other;
+    first.frames = {Opaque(4, 3, 1)};
+    second.frames = {Opaque(4, 3, 2)};
+    other.frames = {Opaque(5, 3, 3)};
+    ASSERT_TRUE(image.AdoptDecodedImage(first));
+    ASSERT_TRUE(image.EnsureBitmap(false));  // an editable still, which the next picture drops
+    const HBITMAP dib = image.Dib();
+    const uint8_t* pixels = image.Frames()[0].pixels.data();
+    const uint64_t generation = image.Generation();
+
+    ASSERT_TRUE(image.AdoptDecodedImage(second));
+    EXPECT_EQ(image.Dib(), dib);
+    EXPECT_EQ(image.Frames()[0].pixels.data(), pixels);
+    EXPECT_EQ(image.Frames()[0].pixels, second.frames[0].pixels);
+    EXPECT_EQ(image.DibBits()[0], 2);
+    EXPECT_GT(image.Generation(), generation);  // the renderer uploads the new pixels
+    EXPECT_EQ(image.Bitmap(), nullptr);
+    EXPECT_EQ(second.frames[0].pixels[0], 2) << "the shared picture is not changed";
+
+    // Another size: new buffers, none larger than the picture.
+    ASSERT_TRUE(image.AdoptDecodedImage(other));
+    EXPECT_EQ(image.DibWidth(), 5);
+    EXPECT_EQ(image.DibBits()[0], 3);
+    EXPECT_EQ(image.Frames()[0].pixels.capacity(), 5u * 3 * 4);
+    ASSERT_TRUE(image.AdoptDecodedImage(first));
+    EXPECT_EQ(image.Frames()[0].pixels.capacity(), 4u * 3 * 4);
+    EXPECT_EQ(image.DibBits()[0], 1);
+}
+
 TEST_F(CurrentImageTest, ReplacePixelsResults)
 {
     CurrentImage image;

@@ -28,6 +28,41 @@ BOOL CALLBACK CollectWindow(HWND window, LPARAM parameter)
 
 } // namespace
 
+std::wstring TestsFolder()
+{
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    PathRemoveFileSpecW(self);
+    return std::wstring(self) + L"\\";
+}
+
+DWORD EndedProcessId()
+{
+    wchar_t command[] = L"cmd.exe /c exit 0";
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info = {};
+    if (!CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                        &info)) {
+        return 0;
+    }
+    WaitForSingleObject(info.hProcess, INFINITE);
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+    return info.dwProcessId;
+}
+
+LRESULT SendHandOver(HWND window, const std::wstring& path)
+{
+    std::vector<wchar_t> data(path.begin(), path.end());
+    data.push_back(L'\0');
+    COPYDATASTRUCT record = {};
+    record.dwData = 1;
+    record.cbData = static_cast<DWORD>(data.size() * sizeof(wchar_t));
+    record.lpData = data.data();
+    return SendMessageW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record));
+}
+
 std::wstring LorvaExePath()
 {
     wchar_t self[MAX_PATH] = {};
@@ -105,7 +140,7 @@ bool LorvaProcess::Start(const std::wstring& arguments, const std::wstring& work
                          std::optional<WORD> showCommand)
 {
     Terminate();
-    const std::wstring exe = LorvaExePath();
+    const std::wstring exe = program_.empty() ? LorvaExePath() : program_;
     std::wstring commandLine = L"\"" + exe + L"\"";
     if (!arguments.empty()) {
         commandLine += L" " + arguments;

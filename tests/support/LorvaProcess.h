@@ -14,8 +14,16 @@ namespace lorva::test {
 inline constexpr const wchar_t* kViewerClass = L"LorvaViewer";
 inline constexpr DWORD kDefaultWaitMs = 15000;
 
+// The folder of the test programs (build/tests), with its trailing backslash.
+std::wstring TestsFolder();
 // build/bin/Lorva.exe, found beside the test program's own folder (build/tests).
 std::wstring LorvaExePath();
+
+// The id of a process that ran and has ended (a child started and waited for); 0 when none could start.
+DWORD EndedProcessId();
+
+// Hands a path to a viewer window as a second start does (WM_COPYDATA, dwData 1, the path with its NUL).
+LRESULT SendHandOver(HWND window, const std::wstring& path);
 
 // Top-level windows of a class, of one process (pid 0: of any process).
 std::vector<HWND> FindTopLevelWindows(const wchar_t* className, DWORD pid = 0);
@@ -34,6 +42,8 @@ public:
     LorvaProcess(const LorvaProcess&) = delete;
     LorvaProcess& operator=(const LorvaProcess&) = delete;
 
+    // Starts another copy of the program from now on (empty: build/bin/Lorva.exe).
+    void UseProgram(const std::wstring& exe) { program_ = exe; }
     // Starts Lorva.exe with the given argument text (appended after the quoted program path as is).
     bool Start(const std::wstring& arguments = std::wstring(), const std::wstring& workingFolder = std::wstring(),
                std::optional<WORD> showCommand = std::nullopt);
@@ -62,6 +72,7 @@ public:
 
 private:
     PROCESS_INFORMATION info_ = {};
+    std::wstring program_;
 };
 
 } // namespace lorva::test

@@ -1,5 +1,5 @@
-// The archive plug-in's binding at start-up and its release on the hand-over path. The archive host is
-// not part of the program yet: nothing is bound, so archives are not browsed.
+// The archive plug-in's binding at start-up (before the main window exists) and its release on the
+// hand-over path of a second start; a normal exit leaves it bound.
 #pragma once
 
 namespace lorva {

@@ -31,6 +31,9 @@ ViewerWindow::ViewerWindow(const UpperLayerCalls& upperLayers) : upperLayers_(up
 ViewerWindow::~ViewerWindow()
 {
     textScaleWatcher_.Stop();
+    // An animation streamed from an archive entry's temporary file closes it before the members go, so
+    // that the archive session can delete its folder when it closes.
+    image_.Clear();
     painter_.Release();
     SetClassBackgroundBrush(nullptr);
 }
@@ -80,6 +83,13 @@ bool ViewerWindow::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
     case WM_CREATE:
         result = OnCreate() ? 0 : -1;
         return true;
+    case WM_CLOSE:
+        if (archiveCalls_.Active()) {
+            archiveCalls_.DeferClose();  // destroying now would pull the window from under the plug-in call
+            result = 0;
+            return true;
+        }
+        return false;
     case WM_DESTROY:
         OnDestroy();
         result = 0;
@@ -156,6 +166,10 @@ bool ViewerWindow::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
         OnAnimStreamNotify();
         result = 0;
         return true;
+    case kMsgArchiveRequestsWaiting:
+        RunDeferredArchiveRequests();
+        result = 0;
+        return true;
     default:
         // Later: WM_CONTEXTMENU and WM_INITMENUPOPUP (menus), WM_NCLBUTTONDBLCLK on the menu bar
         // (borderless mode), 0xBB10/0xBB11 (toolbar), 0xBB20 (thumbnails), 0xBB22/0xBB23 (screen
@@ -167,6 +181,7 @@ bool ViewerWindow::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
 bool ViewerWindow::OnCreate()
 {
     closing_ = false;
+    archiveCalls_.SetNotifyWindow(hwnd);
     DragAcceptFiles(hwnd, TRUE);
     textScaleWatcher_.Start(hwnd, kMsgTextScaleChanged); // fails without the Windows Runtime: factor 1
     SetUiTextScale(textScaleWatcher_.Factor());
@@ -259,7 +274,13 @@ void ViewerWindow::OnDestroy()
     ClearToast();
     image_.SetStreamNotify(nullptr, 0);
     StopAnimationTimer();
-    // Later: PreloadCache::Stop and ThumbCache::Stop.
+    // The workers' archive extractions end only when the generation moves; then their jobs end and the
+    // caches can join them.
+    if (folderList_.archive) {
+        folderList_.archive->NextGeneration();
+    }
+    preload_.Stop();
+    // Later: ThumbCache::Stop.
     textScaleWatcher_.Stop();
 
     settings.Save();
@@ -452,7 +473,11 @@ bool ViewerWindow::OnCopyData(WPARAM, const COPYDATASTRUCT* record)
 {
     const std::wstring path = PathFromCopyData(record);
     if (!path.empty() && PathFileExistsW(path.c_str())) {
-        OpenPath(path);
+        if (archiveCalls_.Active()) {
+            archiveCalls_.DeferOpen(path);  // opened once the archive call has ended
+        } else {
+            OpenPath(path);
+        }
     }
     SetForegroundWindow(hwnd);
     ShowWindow(hwnd, SW_RESTORE);

@@ -12,7 +12,8 @@
 // - The window's own files are glue only: ViewerWindow.cpp (message map, creation, destruction,
 //   settings, window-level commands), ViewerWindowOpen.cpp (opening, loading, navigation, title),
 //   ViewerWindowPaint.cpp (painting), ViewerWindowInput.cpp (keys, mouse, view commands) and
-//   ViewerWindowPlayback.cpp (playback). They read the messages, ask the concerns and apply what
+//   ViewerWindowPlayback.cpp (playback), ViewerWindowArchive.cpp (browsing archives, the preload
+//   cache's requests). They read the messages, ask the concerns and apply what
 //   they answer. The method names that other code knows (OpenPath, LoadCurrentImage, UpdateTitle,
 //   GetViewRect, ShowToast, GetAnimationStatus, ...) stay here and forward to the concern.
 // - A concern never includes this header. It gets what it needs at construction: references to the
@@ -39,7 +40,10 @@
 #include "framework/vesk/Window.h"
 #include "imaging/CurrentImage.h"
 #include "imaging/FolderFileList.h"
+#include "imaging/PreloadCache.h"
+#include "imaging/arch/ArchiveSession.h"
 #include "viewer/annotate/ImageAnnotation.h"
+#include "viewer/archive/ArchiveCallGuard.h"
 #include "viewer/crop/CropMode.h"
 #include "viewer/input/PointerTracker.h"
 #include "viewer/input/ZoomPan.h"
@@ -53,7 +57,8 @@ namespace lorva {
 // Custom messages and timers of the window itself, and those of concerns still to come. The full
 // table: 0x8007 text scale (here); 0xBB10, 0xBB11 toolbar; 0xBB20 thumbnails; 0xBB21 animation stream
 // (playback/Playback.h); 0xBB22, 0xBB23 text recognition and recorder (also 100 ms timer ids);
-// 0x812C tray icon; timer 101 animation (playback/Playback.h); timer 102 toast (overlays/Toast.h);
+// 0x812C tray icon; 0x8008 requests that waited for an archive call (archive/ArchiveCallGuard.h);
+// timer 101 animation (playback/Playback.h); timer 102 toast (overlays/Toast.h);
 // timer 0x4653484B hot-key retry.
 inline constexpr UINT kMsgTextScaleChanged = WM_APP + 7; // 0x8007, from the text-scale watcher
 inline constexpr UINT kMsgToolbarContextMenu = 0xBB10;
@@ -82,9 +87,21 @@ public:
     bool OpenPath(const std::wstring& path);
     // Shows the folder list's current item; false when it could not be decoded.
     bool LoadCurrentImage();
+    // Makes `index` the current item and shows it; false when it could not be shown, or when the
+    // request came while an archive call runs (a password prompt's loop), which drops it.
+    bool ShowItem(std::size_t index);
     void OnNext();
     void OnPrevious();
     void UpdateTitle() override;
+
+    // Archives and the preload cache (ViewerWindowArchive.cpp).
+    // Queues the next, the previous and the second-next item for the preload cache.
+    void PreloadNeighbours();
+    // Hands the shown archive entry's display pixels to the thumbnail cache, so that the filmstrip
+    // shows it without a second extraction.
+    void SeedArchiveThumbnail();
+    // The UI thread is inside an archive open or extraction (a password prompt may be showing).
+    bool InsideArchiveCall() const { return archiveCalls_.Active(); }
 
     // The client area less the toolbar and filmstrip bands (ViewerWindowPaint.cpp).
     RECT GetViewRect() const;
@@ -138,6 +155,8 @@ public:
     const ZoomPanState& View() const { return view_; }
     const CurrentImage& Image() const { return image_; }
     const std::wstring& LoadError() const { return loadError_; }
+    const FolderFileList& Folder() const { return folderList_; }
+    const PreloadCache& Preload() const { return preload_; }
 
 private:
     // Lifecycle and window-level handlers (ViewerWindow.cpp).
@@ -154,6 +173,24 @@ private:
     void SavePlacement();
     void UpdateToolbarDock();
     void SetClassBackgroundBrush(HBRUSH brush);
+
+    // Archives (ViewerWindowArchive.cpp).
+    // Opens an archive path into the folder list (true), or shows why it cannot be browsed (false).
+    bool OpenArchivePath(const std::wstring& path);
+    // Shows the archive's current entry: a preload hit, else the entry extracted (with prompts).
+    bool LoadArchiveEntry(const std::wstring& path, int& status);
+    // The archive browsed so far is left: its extractions stop and the image lets go of its files.
+    void LeaveArchive();
+    // Empties the list, the image and the caches (an archive that cannot be browsed).
+    void ClearBrowsing();
+    // Shows an archive that cannot be browsed: nothing to step through and the reason as the error text.
+    void ShowArchiveFailure(const std::wstring& path, const std::wstring& error);
+    // The caches forget what they hold and take the session now browsed (null for a folder).
+    void ResetCaches(const std::shared_ptr<arch::ArchiveSession>& session);
+    void SeedThumbnailFromDisplayPixels(const std::wstring& key, const uint8_t* premultipliedBgra, int32_t width,
+                                        int32_t height);
+    // Runs a close or a hand-over that waited for an archive call to end (on kMsgArchiveRequestsWaiting).
+    void RunDeferredArchiveRequests();
 
     // Opening (ViewerWindowOpen.cpp).
     void OnOpenRecent(UINT id);
@@ -204,6 +241,9 @@ private:
     // Imaging.
     CurrentImage image_;
     FolderFileList folderList_;
+    PreloadCache preload_;
+    // The bytes of the archive entry extracted for the current image; released at the next load.
+    arch::EntryBytes heldEntryBytes_;
     std::wstring currentPath_;
     std::wstring loadError_;
 
@@ -232,6 +272,7 @@ private:
     HBRUSH classBackgroundBrush_ = nullptr;
 
     // The concerns.
+    ArchiveCallGuard archiveCalls_;
     PointerTracker pointer_;
     CropMode crop_;
     Playback playback_{image_, *this};

@@ -7,6 +7,7 @@
 #include <shellapi.h>
 
 #include "framework/settings/Settings.h"
+#include "imaging/arch/ArchivePlugin.h"
 #include "viewer/commands/CommandIds.h"
 #include "viewer/navigation/RecentFiles.h"
 #include "viewer/title/ViewerTitle.h"
@@ -15,14 +16,23 @@ namespace lorva {
 
 bool ViewerWindow::OpenPath(const std::wstring& path)
 {
-    if (path.empty()) {
-        return false;
+    if (path.empty() || archiveCalls_.Active()) {
+        return false;  // inside an archive call a request is dropped (a hand-over waits: OnCopyData)
     }
     unsavedCapture_ = false;
-    // Later: archives are browsed through the archive plug-in's session.
-    folderList_.LoadFolder(path);
-    UpdateToolbarDock();
-    currentPath_ = path;
+    heldEntryBytes_.reset();
+    if (IsArchivePath(path)) {
+        if (!OpenArchivePath(path)) {
+            return false;
+        }
+    } else {
+        if (folderList_.archive) {
+            LeaveArchive();
+        }
+        folderList_.LoadFolder(path);
+        UpdateToolbarDock();
+        currentPath_ = path;
+    }
     if (!LoadCurrentImage()) {
         return false;
     }
@@ -45,6 +55,9 @@ bool ViewerWindow::OpenPath(const std::wstring& path)
 
 bool ViewerWindow::LoadCurrentImage()
 {
+    if (archiveCalls_.Active()) {
+        return false;
+    }
     StopAnimationTimer();
     pointer_.hoveredAnimationControl = -1;
     std::wstring path = folderList_.CurrentPath();
@@ -54,13 +67,21 @@ bool ViewerWindow::LoadCurrentImage()
         path = currentPath_;
     }
     loadError_.clear();
+    heldEntryBytes_.reset();
     ClearToast();
     bool loaded = false;
+    int status = 0;
     if (!path.empty()) {
-        // Later: a preload-cache hit is adopted instead of decoding.
-        loaded = image_.LoadFile(path);
+        if (folderList_.archive) {
+            loaded = LoadArchiveEntry(path, status);
+        } else {
+            const std::shared_ptr<DecodedImage> preloaded = preload_.Lookup(path);
+            loaded = (preloaded && image_.AdoptDecodedImage(*preloaded)) || image_.LoadFile(path);
+        }
         if (!loaded) {
-            loadError_ = BuildLoadErrorText(path, 0);
+            image_.Clear();  // also when the entry never reached a decoder
+            const std::wstring name = folderList_.archive ? folderList_.DisplayName(folderList_.current) : path;
+            loadError_ = BuildLoadErrorText(name, status);
         }
     }
     const Settings& settings = GetSettings();
@@ -74,25 +95,34 @@ bool ViewerWindow::LoadCurrentImage()
             OnAnimStreamNotify();  // a notice posted before the target was set would be lost: read once
         }
     }
-    // Later: the information panel, preloading.
     UpdateTitle();
+    // Later: the information panel.
+    PreloadNeighbours();
+    SeedArchiveThumbnail();
     InvalidateRect(hwnd, nullptr, FALSE);
     return loaded;
+}
+
+bool ViewerWindow::ShowItem(std::size_t index)
+{
+    if (archiveCalls_.Active() || index >= folderList_.Count()) {
+        return false;
+    }
+    folderList_.current = index;
+    return LoadCurrentImage();
 }
 
 void ViewerWindow::OnNext()
 {
     if (std::optional<std::size_t> next = NextIndex(folderList_.Count(), folderList_.current, loopFolder_)) {
-        folderList_.current = *next;
-        LoadCurrentImage();
+        ShowItem(*next);
     }
 }
 
 void ViewerWindow::OnPrevious()
 {
     if (std::optional<std::size_t> previous = PreviousIndex(folderList_.Count(), folderList_.current, loopFolder_)) {
-        folderList_.current = *previous;
-        LoadCurrentImage();
+        ShowItem(*previous);
     }
 }
 

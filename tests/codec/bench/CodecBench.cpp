@@ -1,6 +1,7 @@
-// Decoding benchmark: per format, the time of the library's entry point divided by the time of the
-// bare third-party decoder on the same bytes in the same run (the library's overhead), and the time of
-// WIC decoding the same file divided by the library's. The pictures come from make-bench-pictures.sh
+// Decoding benchmark: per picture, the time of the library's entry point divided by the time of the
+// bare third-party decoder on the same bytes in the same run (for PNG, libspng: the library's own
+// decoder against it), and the time of WIC decoding the same file divided by the library's. The
+// pictures come from make-bench-pictures.sh: photo-like in every format, screenshot-like as PNG
 // (24 megapixels by default; the test command runs this once on small ones, with one run each).
 // Usage: codec_bench [picture folder [runs [file]]]. Fails when a picture is missing or a decode fails.
 #include <windows.h>
@@ -169,11 +170,12 @@ int wmain(int argc, wchar_t** argv)
     const Format formats[] = {
         {L"bench.jpg", "JPEG", BareJpeg},
         {L"bench.png", "PNG", BarePng},
+        {L"bench-screen.png", "PNG screen", BarePng},
         {L"bench.webp", "WebP", BareWebp},
         {L"bench.heic", "HEIC", BareHeif},
     };
     std::printf("best of %d run(s) each\n", runs);
-    std::printf("%-5s %10s %10s %10s %10s %9s %9s\n", "fmt", "pixels", "ours ms", "bare ms", "WIC ms", "ours/bare",
+    std::printf("%-10s %10s %10s %10s %10s %9s %9s\n", "picture", "pixels", "ours ms", "bare ms", "WIC ms", "ours/bare",
                 "WIC/ours");
     int status = 0;
     for (const Format& f : formats) {
@@ -181,7 +183,7 @@ int wmain(int argc, wchar_t** argv)
         const std::wstring path = folder + L"\\" + f.file;
         const std::vector<uint8_t> bytes = ReadAll(path);
         if (bytes.empty()) {
-            std::printf("%-5s missing\n", f.name);
+            std::printf("%-10s missing\n", f.name);
             status = 1;
             continue;
         }
@@ -199,7 +201,7 @@ int wmain(int argc, wchar_t** argv)
         ours();  // warm-up
         std::fprintf(stderr, "%s: bare\n", f.name);
         if (w == 0 || !f.bare(bytes)) {
-            std::printf("%-5s decode failed (library %s, bare library)\n", f.name, w ? "ok" : "failed");
+            std::printf("%-10s decode failed (library %s, bare library)\n", f.name, w ? "ok" : "failed");
             status = 1;
             continue;
         }
@@ -209,7 +211,7 @@ int wmain(int argc, wchar_t** argv)
         std::fprintf(stderr, "%s: WIC\n", f.name);
         bool wicOk = WicDecode(factory, path);
         const double tWic = wicOk ? Best(runs, [&] { WicDecode(factory, path); }) : 0.0;
-        std::printf("%-5s %10u %10.1f %10.1f ", f.name, w * h, tOurs * 1e3, tBare * 1e3);
+        std::printf("%-10s %10u %10.1f %10.1f ", f.name, w * h, tOurs * 1e3, tBare * 1e3);
         if (wicOk) {
             std::printf("%10.1f %9.3f %9.2f\n", tWic * 1e3, tOurs / tBare, tWic / tOurs);
         } else {

@@ -3,7 +3,8 @@
 # undefined-behaviour sanitizers, and runs each target for a bounded time from a small seed corpus.
 # Usage: run-fuzz.sh work-folder [seconds per target]
 # A target that cannot be built or run fails the run: deps/build-deps.sh installs clang with its
-# sanitizer and fuzzer runtimes (libclang-rt-14-dev) and keeps the sources of giflib, libspng and zlib.
+# sanitizer and fuzzer runtimes (libclang-rt-14-dev) and keeps the sources of giflib, libspng, zlib
+# and libdeflate.
 set -euo pipefail
 fail() { echo "run-fuzz: $*" >&2; exit 1; }
 work=${1:?work folder}
@@ -50,6 +51,30 @@ for dxgi in (2, 10, 26, 67, 83, 95, 96, 98, 115):
     open('seeds/dds/dxgi%d' % dxgi, 'wb').write(dds(4, 4, (0, b'', 0, 0, 0, 0, 0), blocks[:256], dxgi))
 PY
 
+# Seeds for the PNG still decoder: several colour types and depths, Adam7, a palette with tRNS, a
+# colour key, the image data in many chunks.
+mkdir -p seeds/png
+python3 - <<'PY'
+import struct, zlib
+def chunk(t, d): return struct.pack('>I', len(d)) + t + d + struct.pack('>I', zlib.crc32(t + d) & 0xffffffff)
+def png(w, h, depth, colour, rows, interlace=0, extra=b'', piece=0):
+    data = zlib.compress(rows)
+    out = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, depth, colour, 0, 0, interlace)) + extra
+    piece = piece or len(data)
+    for i in range(0, len(data), piece): out += chunk(b'IDAT', data[i:i + piece])
+    return out + chunk(b'IEND', b'')
+noise = bytes((i * 73 + (i >> 3) * 29) & 255 for i in range(4096))
+rgb = b''.join(bytes([y % 5]) + noise[y * 24:y * 24 + 24] for y in range(6))
+open('seeds/png/rgb', 'wb').write(png(8, 6, 8, 2, rgb, piece=17))
+rgba16 = b''.join(bytes([(y + 2) % 5]) + noise[y * 40:y * 40 + 40] for y in range(4))
+open('seeds/png/rgba16', 'wb').write(png(5, 4, 16, 6, rgba16))
+plte = chunk(b'PLTE', bytes(range(48))) + chunk(b'tRNS', b'\x00\x80')
+passes = b''.join(bytes([p % 5]) + noise[p * 4:p * 4 + 2] for p in range(15))
+open('seeds/png/palette-adam7', 'wb').write(png(9, 9, 4, 3, passes, 1, plte))
+grey = b''.join(bytes([y % 5]) + noise[y * 3:y * 3 + 3] for y in range(5))
+open('seeds/png/grey-key', 'wb').write(png(11, 5, 2, 0, grey, 0, chunk(b'tRNS', b'\x00\x02')))
+PY
+
 # Seeds for the animation decoders and the SVG text checks.
 mkdir -p seeds/anim seeds/svgtext
 python3 - <<'PY'
@@ -80,8 +105,9 @@ open('seeds/anim/gif', 'wb').write(gif)
 open('seeds/svgtext/svg', 'w').write('<?xml version="1.0"?><!-- c --><!DOCTYPE svg [<!ELEMENT svg ANY>]><svg width="4" height="4"><image href="file:///x"/><rect fill="url(#g)" style="fill:url( \'http://x\' )"/></svg>')
 PY
 
-# The animation decoders need giflib, libspng and zlib, built natively with the sanitizers from the
-# upstream tarballs that deps/deps.lock names, in the dependency script's source cache.
+# The animation decoders need giflib, libspng and zlib, and the PNG chunk walk and still decoder
+# libdeflate (and libspng): built natively with the sanitizers from the upstream tarballs that
+# deps/deps.lock names, in the dependency script's source cache.
 srccache=${XDG_CACHE_HOME:-$HOME/.cache}/lorva/src-cache
 lock_tarball() {
     local f
@@ -93,8 +119,10 @@ lock_tarball() {
 gif_tar=$(lock_tarball giflib) || fail "no giflib source of deps/deps.lock in $srccache (run deps/build-deps.sh)"
 spng_tar=$(lock_tarball libspng) || fail "no libspng source of deps/deps.lock in $srccache (run deps/build-deps.sh)"
 zlib_tar=$(lock_tarball zlib) || fail "no zlib source of deps/deps.lock in $srccache (run deps/build-deps.sh)"
-rm -rf native-src native-obj && mkdir -p native-src native-obj
-for t in "$gif_tar" "$spng_tar" "$zlib_tar"; do tar -xf "$t" -C native-src; done
+deflate_tar=$(lock_tarball libdeflate) ||
+    fail "no libdeflate source of deps/deps.lock in $srccache (run deps/build-deps.sh)"
+rm -rf native-src native-obj native-deflate && mkdir -p native-src native-obj native-deflate
+for t in "$gif_tar" "$spng_tar" "$zlib_tar" "$deflate_tar"; do tar -xf "$t" -C native-src; done
 gifdir=$(ls -d native-src/giflib-*) spngdir=$(ls -d native-src/libspng-*/spng) zdir=$(ls -d native-src/zlib-*)
 for c in "$gifdir"/dgif_lib.c "$gifdir"/gifalloc.c "$gifdir"/gif_err.c "$gifdir"/gif_hash.c \
          "$gifdir"/openbsd-reallocarray.c "$spngdir"/spng.c \
@@ -103,9 +131,15 @@ for c in "$gifdir"/dgif_lib.c "$gifdir"/gifalloc.c "$gifdir"/gif_err.c "$gifdir"
         -o "native-obj/$(basename "$c" .c).o" || fail "cannot build $c for the fuzz run"
 done
 anim_libs=(-I"$gifdir" -I"$spngdir" -I"$zdir" -DSPNG_STATIC native-obj/*.o)
+deflatedir=$(ls -d native-src/libdeflate-*)
+for c in "$deflatedir"/lib/*.c "$deflatedir"/lib/x86/*.c; do
+    "$cc" -O1 -g -fsanitize=fuzzer-no-link,address,undefined -I"$deflatedir" -c "$c" \
+        -o "native-deflate/$(basename "$c" .c).o" || fail "cannot build $c for the fuzz run"
+done
+deflate_libs=(-I"$deflatedir" native-deflate/*.o)
 
 status=0
-targets=(JpegMarkers Exif Dds SvgText Anim)
+targets=(JpegMarkers Exif Dds Png SvgText Anim)
 for target in "${targets[@]}"; do
     [ -n "${LORVA_FUZZ_ONLY:-}" ] && [ "$target" != "$LORVA_FUZZ_ONLY" ] && continue
     seeds=$(echo "$target" | tr 'A-Z' 'a-z'); seeds=${seeds%markers}
@@ -114,7 +148,9 @@ for target in "${targets[@]}"; do
                    "$root"/codec/anim/AnimCompose.cpp "$root"/codec/anim/GifAnimDecoder.cpp
                    "$root"/codec/anim/ApngAnimDecoder.cpp "${anim_libs[@]}") ;;
     SvgText) sources=("$root"/codec/svg/SvgText.cpp) ;;
-    *) sources=("${parsers[@]}") ;;
+    Png) sources=("${parsers[@]}" "$root"/codec/PngDecoder.cpp "$root"/codec/PixelOrder.cpp "${deflate_libs[@]}"
+                  "${anim_libs[@]}") ;;
+    *) sources=("${parsers[@]}" "${deflate_libs[@]}") ;;
     esac
     "$cxx" "${flags[@]}" "$here/Fuzz$target.cpp" "${sources[@]}" -o "fuzz-$target" ||
         fail "cannot build the fuzz target $target"

@@ -16,10 +16,20 @@
 //             count); the picture's share leaves out what the process held with its empty window
 //             painted (under Wine the Direct3D stack behind Direct2D commits about 150 MB on its first
 //             paint).
-// Times are the best of the runs (3, or the number given after the options). No timing is judged here.
-// With --small (or LORVA_BENCH_SMALL=1) the pictures are 640 × 427 and every figure is measured once:
-// the test command runs it so as a smoke test, which passes when every measurement was made and
-// printed. The exit code is 0 then, 1 when a measurement could not be made.
+// Times are the best of the runs (3, or the number given after the options). The 24-megapixel pictures
+// are over the preload cache's 32 MiB, so Next decodes on the UI thread; the measurement waits until
+// the preload worker is idle, so that it does not decode meanwhile.
+//
+// Then Next to a picture the preload cache already holds (1920 × 1080 and 4096 × 2048 JPEGs), through
+// Direct2D and through GDI: the time from WM_KEYDOWN Right to the end of its WM_PAINT (best and median
+// of several steps back and forth, each after the neighbour was preloaded), beside a repaint of the shown
+// picture (the floor: what painting alone costs) and beside decoding the file alone. The goal at 1920 ×
+// 1080 is 16 ms.
+//
+// No timing is judged here. With --small (or LORVA_BENCH_SMALL=1) the pictures are 640 × 427 (and the
+// preloaded ones 480 × 270 and 1024 × 512) and every figure is measured once: the test command runs it
+// so as a smoke test, which passes when every measurement was made and printed. The exit code is 0
+// then, 1 when a measurement could not be made.
 #include <windows.h>
 #include <psapi.h>
 #include <wincodec.h>
@@ -30,6 +40,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,7 +49,9 @@
 #include "viewer/support/PictureFiles.h"
 #include "framework/settings/Settings.h"
 #include "imaging/CurrentImage.h"
+#include "imaging/FrameChains.h"
 #include "imaging/ImageLibrary.h"
+#include "imaging/PixelMath.h"
 #include "support/TempFolder.h"
 #include "viewer/commands/CommandIds.h"
 #include "viewer/startup/StartupRules.h"
@@ -171,6 +184,20 @@ void Pump()
     }
 }
 
+// Pumps messages until `done` holds (at most 60 s); false on time-out.
+bool WaitUntil(const std::function<bool()>& done)
+{
+    const double until = Now() + 60;
+    while (!done()) {
+        if (Now() > until) {
+            return false;
+        }
+        Pump();
+        Sleep(1);
+    }
+    return true;
+}
+
 // A repaint of the whole client area, timed: it waits for whatever the previous paint left running.
 double Repaint(HWND window)
 {
@@ -298,6 +325,7 @@ MemoryRatios ChildPeakRatios(const std::wstring& path, bool gpu)
 struct Road {
     double open = 1e30, openSettle = 0, next = 1e30, nextSettle = 0;
     bool ok = true;
+    bool preloaded = false;  // the second picture was in the preload cache (small pictures fit it)
 };
 
 // Open the first picture in a new window, then Next to the second.
@@ -316,6 +344,9 @@ Road Drive(const std::wstring& first, const std::wstring& second, bool gpu)
         const double open = Now() - t0;
         const double openSettle = Repaint(window.hwnd);
         Pump();
+        // The preload worker decodes the neighbour now (and keeps it only when it fits the cache).
+        road.ok &= WaitUntil([&] { return window.Preload().Idle(); });
+        road.preloaded = window.Preload().Contains(second);
         t0 = Now();
         SendMessageW(window.hwnd, WM_COMMAND, lorva::cmd::Next, 0);
         UpdateWindow(window.hwnd);
@@ -421,10 +452,11 @@ bool Run(const wchar_t* label, const wchar_t* extension, bool (*write)(const std
     for (bool gpu : {true, false}) {
         const Road road = Drive(first, second, gpu);
         const MemoryRatios memory = ChildPeakRatios(first, gpu);
-        std::printf("  %-8ls open %.0f ms (ratio %.2f, settle %.0f ms); next %.0f ms (ratio %.2f, settle %.0f ms); "
+        std::printf("  %-8ls open %.0f ms (ratio %.2f, settle %.0f ms); next %.0f ms (ratio %.2f, settle %.0f ms%s); "
                     "peak private / raw %.2f (picture's share %.2f)\n",
                     gpu ? L"Direct2D" : L"GDI", road.open * 1000, road.open / bareFirst, road.openSettle * 1000,
-                    road.next * 1000, road.next / bareSecond, road.nextSettle * 1000, memory.peak, memory.picture);
+                    road.next * 1000, road.next / bareSecond, road.nextSettle * 1000,
+                    road.preloaded ? "; a preload hit" : "", memory.peak, memory.picture);
         std::fflush(stdout);
         if (!road.ok || memory.peak < 0) {
             std::printf("%ls: %s\n", label, road.ok ? "a memory measurement failed" : "the viewer could not show it");
@@ -435,6 +467,116 @@ bool Run(const wchar_t* label, const wchar_t* extension, bool (*write)(const std
         std::printf("%ls: a decode failed\n", label);
     }
     return ok;
+}
+
+// CurrentImage::LoadFile of a file alone, in seconds.
+double DecodeAlone(const std::wstring& path)
+{
+    lorva::CurrentImage image;
+    const double t0 = Now();
+    image.LoadFile(path);
+    return Now() - t0;
+}
+
+t::TestPicture PhotoLike(std::uint32_t seed, std::uint32_t width, std::uint32_t height)
+{
+    return t::PhotoLikePicture(width, height, seed);
+}
+
+struct Spread {
+    double best = 0, median = 0;
+};
+
+Spread SpreadOf(std::vector<double> samples)
+{
+    std::sort(samples.begin(), samples.end());
+    return samples.empty() ? Spread{} : Spread{samples.front(), samples[samples.size() / 2]};
+}
+
+// Next and Previous between two JPEGs of one size that the preload cache holds; false when a step
+// found its neighbour not preloaded within a minute or the window could not be made.
+bool RunPreloaded(std::uint32_t width, std::uint32_t height, bool gpu, double goalMs)
+{
+    t::TempFolder folder;
+    const std::wstring first = folder.PathOf(L"a.jpg");
+    const std::wstring second = folder.PathOf(L"b.jpg");
+    if (!t::WritePicture(first, PhotoLike(3, width, height), GUID_ContainerFormatJpeg) ||
+        !t::WritePicture(second, PhotoLike(99, width, height), GUID_ContainerFormatJpeg)) {
+        std::printf("preloaded %ux%u: could not write the fixtures\n", width, height);
+        return false;
+    }
+    DecodeAlone(first);
+    const double decode = DecodeAlone(second);
+    // What a hit does to the picture alone: the current image copies the cached frames and premultiplies
+    // them into its display bitmap (both buffers of the picture before, which had the same size).
+    std::vector<double> adopts, bare;
+    {
+        lorva::DecodedImage decoded;
+        if (!lorva::DecodeFileFrames(second, lorva::SharedWicFactory(), decoded)) {
+            std::printf("preloaded %ux%u: the frame chain could not decode the fixture\n", width, height);
+            return false;
+        }
+        lorva::CurrentImage image;
+        for (int i = 0; i < 5; ++i) {
+            const double t0 = Now();
+            image.AdoptDecodedImage(decoded);
+            adopts.push_back(Now() - t0);
+        }
+        // The bare work of that: one copy of the pixels and one premultiplied copy, into buffers of the
+        // same size already touched (as the current image reuses those of the picture before).
+        std::vector<uint8_t> copy(decoded.frames[0].pixels.size()), premultiplied(copy.size());
+        for (int i = 0; i < 5; ++i) {
+            const double t0 = Now();
+            copy = decoded.frames[0].pixels;
+            lorva::PremultiplyPixels(copy.data(), premultiplied.data(), copy.size() / 4);
+            bare.push_back(Now() - t0);
+        }
+    }
+
+    lorva::ViewerWindow window;
+    if (!CreateShown(window, gpu) || !window.OpenPath(first)) {
+        std::printf("preloaded %ux%u: no window or no picture\n", width, height);
+        return false;
+    }
+    UpdateWindow(window.hwnd);
+    Pump();
+    constexpr int kSteps = 9;
+    std::vector<double> steps, repaints;
+    bool ok = true;
+    for (int i = 0; i < kSteps && ok; ++i) {
+        const bool forward = i % 2 == 0;
+        const std::wstring& target = forward ? second : first;
+        ok = WaitUntil([&] { return window.Preload().Contains(target) && window.Preload().Idle(); });
+        // The floor: painting the shown picture again.
+        InvalidateRect(window.hwnd, nullptr, FALSE);
+        double t0 = Now();
+        UpdateWindow(window.hwnd);
+        repaints.push_back(Now() - t0);
+        t0 = Now();
+        SendMessageW(window.hwnd, WM_KEYDOWN, forward ? VK_RIGHT : VK_LEFT, 0);
+        UpdateWindow(window.hwnd);
+        steps.push_back(Now() - t0);
+        ok = ok && window.Image().DibWidth() == static_cast<int32_t>(width);
+        Pump();
+    }
+    DestroyWindow(window.hwnd);
+    Pump();
+    UnregisterClassW(lorva::kViewerWindowClass, GetModuleHandleW(nullptr));
+    if (!ok) {
+        std::printf("preloaded %ux%u (%s): a neighbour was not preloaded\n", width, height, gpu ? "Direct2D" : "GDI");
+        return false;
+    }
+    const Spread step = SpreadOf(steps), repaint = SpreadOf(repaints), adopt = SpreadOf(adopts), copy = SpreadOf(bare);
+    std::printf("preloaded JPEG %ux%u, %s: key to painted best %.1f ms, median %.1f ms; repaint best %.1f ms, "
+                "median %.1f ms (ratio %.2f); adopting the cached frames alone %.1f ms (a bare copy and "
+                "premultiplication %.1f ms); repaint + adopt %.1f ms (ratio %.2f); decode alone %.0f ms (ratio %.2f)%s\n",
+                width, height, gpu ? "Direct2D" : "GDI", step.best * 1000, step.median * 1000, repaint.best * 1000,
+                repaint.median * 1000, step.median / repaint.median, adopt.median * 1000, copy.median * 1000,
+                (repaint.median + adopt.median) * 1000, step.median / (repaint.median + adopt.median), decode * 1000,
+                step.median / decode,
+                goalMs > 0 ? (step.median * 1000 <= goalMs ? "; goal 16 ms met" : "; goal 16 ms missed") : "");
+    std::fflush(stdout);
+    return true;
 }
 
 }  // namespace
@@ -463,5 +605,10 @@ int wmain(int argc, wchar_t** argv)
     }
     const bool jpeg = Run(L"JPEG", L".jpg", WriteJpeg, BareJpeg);
     const bool png = Run(L"PNG", L".png", WritePng, BarePng);
-    return jpeg && png ? 0 : 1;
+    bool preloaded = true;
+    for (bool gpu : {true, false}) {
+        preloaded = RunPreloaded(smallRun ? 480 : 1920, smallRun ? 270 : 1080, gpu, smallRun ? 0 : 16) && preloaded;
+        preloaded = RunPreloaded(smallRun ? 1024 : 4096, smallRun ? 512 : 2048, gpu, 0) && preloaded;
+    }
+    return jpeg && png && preloaded ? 0 : 1;
 }
