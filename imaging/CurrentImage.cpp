@@ -161,7 +161,9 @@ bool CurrentImage::FinishBitmap(Gdiplus::Bitmap* bitmap)
 
 bool CurrentImage::LoadFile(const std::wstring& path)
 {
-    DibSection spare = TakeReusableDib(path);
+    // The display bitmap shown so far waits beside the decoders: a next picture of its size is written
+    // into it (memory already in use has no page faults to take), any other frees it when it is shown.
+    DibSection spare = TakeReusableDib();
     Clear();
     {
         DecodedImage decoded;
@@ -195,7 +197,7 @@ bool CurrentImage::LoadFile(const std::wstring& path)
 
 bool CurrentImage::LoadMemory(const uint8_t* data, size_t size, const std::wstring& nameHint)
 {
-    DibSection spare = TakeReusableDib(nameHint);
+    DibSection spare = TakeReusableDib();
     Clear();
     if (!data || size == 0 || nameHint.empty())
         return false;
@@ -307,11 +309,10 @@ void CurrentImage::FreeDib()
     stillInDib_ = false;
 }
 
-DibSection CurrentImage::TakeReusableDib(const std::wstring& name)
+DibSection CurrentImage::TakeReusableDib()
 {
     DibSection dib;
-    // The frame decoders of these make their own frames first: the old bitmap would only wait beside them.
-    if (dib_ && dibBits_ && !IsIcoExtension(name) && !IsTiffExtension(name) && !IsGifExtension(name)) {
+    if (dib_ && dibBits_) {
         dib.Adopt(dib_, static_cast<uint8_t*>(dibBits_), dibWidth_, dibHeight_);
         dib_ = nullptr;
     }

@@ -134,9 +134,9 @@ private:
     bool PrepareEdit(bool* made);
     void AbandonEdit(bool made);
     bool CreateDib(int32_t width, int32_t height);
-    // Gives up the display DIB, when it has bits, for the next picture (named `name`) to be decoded
-    // into, if it is a still of the same size; the image has no display bitmap then.
-    DibSection TakeReusableDib(const std::wstring& name);
+    // Gives up the display DIB, when it has bits, for the next picture to be decoded into if it has the
+    // same size; the image has no display bitmap then.
+    DibSection TakeReusableDib();
     // Puts such a DIB back, not on display (width and height stay 0), for FrameToDib to reuse when the
     // picture's frames have its size.
     void KeepDib(DibSection& dib);

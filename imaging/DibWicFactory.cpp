@@ -4,6 +4,7 @@
 #include <new>
 #include <utility>
 
+#include "framework/platform/ComObject.h"
 #include "imaging/PixelMath.h"
 
 namespace lorva {
@@ -16,24 +17,14 @@ constexpr IID kIidDibWicBitmap = {0x6f1d2b1e, 0x3c7a, 0x4d85, {0x9a, 0x61, 0x2e,
 class DibWicBitmap;
 
 // A lock on a rectangle of the bitmap; it holds the bitmap until it is released.
-class DibWicLock final : public IWICBitmapLock {
+class DibWicLock final : public ComObject<IWICBitmapLock> {
 public:
     DibWicLock(DibWicBitmap* bitmap, const WICRect& rect, bool write);
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
     {
-        if (!out)
-            return E_POINTER;
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IWICBitmapLock)) {
-            *out = static_cast<IWICBitmapLock*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
+        return Answer(iid, out, {&IID_IUnknown, &IID_IWICBitmapLock});
     }
-    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
-    ULONG STDMETHODCALLTYPE Release() override;
 
     HRESULT STDMETHODCALLTYPE GetSize(UINT* width, UINT* height) override
     {
@@ -54,38 +45,20 @@ public:
     }
 
 private:
-    ~DibWicLock() = default;
-    LONG references_ = 1;
+    ~DibWicLock() override;
     DibWicBitmap* bitmap_;
     WICRect rect_;
     bool write_;
 };
 
 // A 32bppBGRA bitmap over a DIB section. Read locks may overlap; a write lock stands alone, as WIC's.
-class DibWicBitmap final : public IWICBitmap {
+class DibWicBitmap final : public ComObject<IWICBitmap> {
 public:
     explicit DibWicBitmap(DibSection dib) : dib_(std::move(dib)) {}
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
     {
-        if (!out)
-            return E_POINTER;
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IWICBitmapSource) ||
-            IsEqualIID(iid, IID_IWICBitmap) || IsEqualIID(iid, kIidDibWicBitmap)) {
-            *out = static_cast<IWICBitmap*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const LONG left = InterlockedDecrement(&references_);
-        if (left == 0)
-            delete this;
-        return static_cast<ULONG>(left);
+        return Answer(iid, out, {&IID_IUnknown, &IID_IWICBitmapSource, &IID_IWICBitmap, &kIidDibWicBitmap});
     }
 
     HRESULT STDMETHODCALLTYPE GetSize(UINT* width, UINT* height) override
@@ -168,14 +141,14 @@ public:
     // only ones and nothing is locked.
     bool Take(DibSection& out)
     {
-        if (references_ != 2 || writer_ || readers_ > 0 || !dib_)
+        if (References() != 2 || writer_ || readers_ > 0 || !dib_)
             return false;
         out = std::move(dib_);
         return true;
     }
 
 private:
-    ~DibWicBitmap() = default;
+    ~DibWicBitmap() override = default;
 
     // The rectangle asked for (the whole bitmap for null), when it lies inside and is not empty.
     bool Inside(const WICRect* rect, WICRect& out) const
@@ -186,7 +159,6 @@ private:
                static_cast<int64_t>(out.Y) + out.Height <= dib_.Height();
     }
 
-    LONG references_ = 1;
     DibSection dib_;
     double dpiX_ = 96.0;
     double dpiY_ = 96.0;
@@ -200,15 +172,10 @@ DibWicLock::DibWicLock(DibWicBitmap* bitmap, const WICRect& rect, bool write)
     bitmap_->AddRef();
 }
 
-ULONG DibWicLock::Release()
+DibWicLock::~DibWicLock()
 {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) {
-        bitmap_->Unlock(write_);
-        bitmap_->Release();
-        delete this;
-    }
-    return static_cast<ULONG>(left);
+    bitmap_->Unlock(write_);
+    bitmap_->Release();
 }
 
 HRESULT DibWicLock::GetStride(UINT* stride)
@@ -236,29 +203,13 @@ bool DibSizeFits(UINT width, UINT height)
     return FrameByteCount(width, height, bytes);
 }
 
-class DibWicFactory final : public IWICImagingFactory {
+class DibWicFactory final : public ComObject<IWICImagingFactory> {
 public:
     DibWicFactory(IWICImagingFactory* inner, DibSection spare) : spare_(std::move(spare)) { inner_.Share(inner); }
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
     {
-        if (!out)
-            return E_POINTER;
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IWICImagingFactory)) {
-            *out = static_cast<IWICImagingFactory*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const LONG left = InterlockedDecrement(&references_);
-        if (left == 0)
-            delete this;
-        return static_cast<ULONG>(left);
+        return Answer(iid, out, {&IID_IUnknown, &IID_IWICImagingFactory});
     }
 
     HRESULT STDMETHODCALLTYPE CreateBitmap(UINT width, UINT height, REFWICPixelFormatGUID format,
@@ -403,9 +354,8 @@ public:
     }
 
 private:
-    ~DibWicFactory() = default;
+    ~DibWicFactory() override = default;
 
-    LONG references_ = 1;
     ComPtr<IWICImagingFactory> inner_;
     DibSection spare_;
 };

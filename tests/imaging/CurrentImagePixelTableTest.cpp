@@ -18,29 +18,13 @@
 #include "imaging/CurrentImage.h"
 #include "imaging/GdiplusBitmaps.h"
 #include "imaging/ImageLibrary.h"
+#include "support/Fnv.h"
 
 using namespace lorva;
 
 namespace {
 
-class Fnv {
-public:
-    void Add(const void* data, size_t size)
-    {
-        const auto* p = static_cast<const uint8_t*>(data);
-        for (size_t i = 0; i < size; ++i)
-            hash_ = (hash_ ^ p[i]) * 0x100000001B3ull;
-    }
-    template <class T>
-    void Add(const T& value)
-    {
-        Add(&value, sizeof value);
-    }
-    uint64_t Value() const { return hash_; }
-
-private:
-    uint64_t hash_ = 0xCBF29CE484222325ull;
-};
+using lorva::test::Fnv;
 
 // The decoded frames and what is known about them.
 uint64_t HashFrames(const CurrentImage& image)

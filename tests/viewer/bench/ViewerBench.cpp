@@ -12,7 +12,8 @@
 //   replace = ReplacePixels of new pixels of the picture's size (an annotation result taken back, with
 //             its undo snapshot) / one copy of the picture into a new buffer;
 //   memory  = peak private bytes while the picture is shown / (width × height × 4), in a child run of
-//             this program that only opens and paints (so the fixtures and reference decodes do not
+//             this program that only opens and paints a copy of the picture alone in a folder (so the
+//             fixtures, the reference decodes and the preload worker's decode of a neighbour do not
 //             count); the picture's share leaves out what the process held with its empty window
 //             painted (under Wine the Direct3D stack behind Direct2D commits about 150 MB on its first
 //             paint).
@@ -434,7 +435,10 @@ bool Run(const wchar_t* label, const wchar_t* extension, bool (*write)(const std
         std::printf("%ls: could not write the fixtures\n", label);
         return false;
     }
-    bool ok = true;
+    // The picture alone in a folder, for the memory runs.
+    const std::wstring aloneFolder = folder.PathOf(L"alone");
+    const std::wstring alone = aloneFolder + L"\\a" + extension;
+    bool ok = CreateDirectoryW(aloneFolder.c_str(), nullptr) && CopyFileW(first.c_str(), alone.c_str(), TRUE);
     // The file cache and the library warmed once, then the reference.
     ok &= bare(first) && bare(second);
     const double bareFirst = Best([&] { return bare(first); }, ok);
@@ -451,7 +455,7 @@ bool Run(const wchar_t* label, const wchar_t* extension, bool (*write)(const std
                 replace.replace / replace.copy, replace.copy * 1000);
     for (bool gpu : {true, false}) {
         const Road road = Drive(first, second, gpu);
-        const MemoryRatios memory = ChildPeakRatios(first, gpu);
+        const MemoryRatios memory = ChildPeakRatios(alone, gpu);
         std::printf("  %-8ls open %.0f ms (ratio %.2f, settle %.0f ms); next %.0f ms (ratio %.2f, settle %.0f ms%s); "
                     "peak private / raw %.2f (picture's share %.2f)\n",
                     gpu ? L"Direct2D" : L"GDI", road.open * 1000, road.open / bareFirst, road.openSettle * 1000,
