@@ -31,6 +31,7 @@
 #include "framework/vesk/CriticalSection.h"
 #include "framework/vesk/Thread.h"
 #include "imaging/DecodedImage.h"
+#include "imaging/WideTextHash.h"
 
 namespace lorva {
 
@@ -46,11 +47,6 @@ constexpr size_t kPreloadMaxImages = 6;
 // previous and the second next. Looping wraps the next and the previous (never the second next); a list
 // of fewer than 2 items asks nothing.
 std::vector<size_t> PreloadRequestIndices(size_t count, size_t current, bool loop);
-
-// FNV-1a over the UTF-16 code units of a text.
-struct WideTextHash {
-    size_t operator()(const std::wstring& text) const noexcept;
-};
 
 class PreloadCache {
 public:

@@ -281,13 +281,13 @@ bool CreateWicDecoderFromMemory(IWICImagingFactory* factory, const uint8_t* data
            *decoder;
 }
 
-bool CreateWicDecoderFromFile(IWICImagingFactory* factory, const std::wstring& path, IWICBitmapDecoder** decoder)
+bool CreateWicDecoderFromFile(IWICImagingFactory* factory, const std::wstring& path, IWICBitmapDecoder** decoder,
+                              WICDecodeOptions metadata)
 {
     *decoder = nullptr;
     if (!factory || path.empty())
         return false;
-    return SUCCEEDED(factory->CreateDecoderFromFilename(path.c_str(), nullptr, GENERIC_READ,
-                                                        WICDecodeMetadataCacheOnLoad, decoder)) &&
+    return SUCCEEDED(factory->CreateDecoderFromFilename(path.c_str(), nullptr, GENERIC_READ, metadata, decoder)) &&
            *decoder;
 }
 

@@ -51,7 +51,8 @@ bool ConvertToBgra(IWICImagingFactory* factory, IWICBitmapSource* source, IWICBi
 bool CreateWicDecoderFromMemory(IWICImagingFactory* factory, const uint8_t* data, size_t size,
                                 IWICBitmapDecoder** decoder, const GUID* preferredVendor = nullptr);
 
-// A WIC decoder over a file.
-bool CreateWicDecoderFromFile(IWICImagingFactory* factory, const std::wstring& path, IWICBitmapDecoder** decoder);
+// A WIC decoder over a file; by default its metadata is read at once (the thumbnails read it on demand).
+bool CreateWicDecoderFromFile(IWICImagingFactory* factory, const std::wstring& path, IWICBitmapDecoder** decoder,
+                              WICDecodeOptions metadata = WICDecodeMetadataCacheOnLoad);
 
 } // namespace lorva

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "dialogs/about/AboutDialog.h"
+#include "dialogs/controls/ModernButton.h"
 #include "dialogs/delete/DeleteDialog.h"
 #include "dialogs/enhance/EnhanceDialog.h"
 #include "dialogs/input/InputDialog.h"
@@ -28,6 +29,7 @@ void WireDialogs(lorva::UpperLayerCalls& calls)
     calls.showEnhanceFlyout = lorva::ShowEnhanceFlyout;
     calls.showThemeDialog = lorva::ShowThemeDialog;
     calls.showThemeFlyout = lorva::ShowThemeFlyout;
+    calls.createModernButton = lorva::CreateModernButton;
 }
 
 } // namespace

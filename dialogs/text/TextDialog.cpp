@@ -2,8 +2,6 @@
 
 #include <commctrl.h>
 
-#include <cstring>
-
 #include "dialogs/controls/ModernButton.h"
 #include "dialogs/kit/OwnerScaledDialog.h"
 #include "framework/text/LocalizedStrings.h"
@@ -74,32 +72,6 @@ private:
 };
 
 } // namespace
-
-bool CopyTextToClipboard(HWND window, const std::wstring& text)
-{
-    const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
-    if (!block)
-        return false;
-    void* target = GlobalLock(block);
-    if (!target) {
-        GlobalFree(block);
-        return false;
-    }
-    std::memcpy(target, text.c_str(), bytes);
-    GlobalUnlock(block);
-    if (!OpenClipboard(window)) {
-        GlobalFree(block);
-        return false;
-    }
-    bool copied = false;
-    if (EmptyClipboard() && SetClipboardData(CF_UNICODETEXT, block))
-        copied = true;  // the clipboard owns the block now
-    else
-        GlobalFree(block);
-    CloseClipboard();
-    return copied;
-}
 
 void ShowTextDialog(HWND owner, const std::wstring& title, const std::wstring& text)
 {

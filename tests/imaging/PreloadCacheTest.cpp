@@ -21,6 +21,7 @@
 #include "imaging/arch/ArchivePlugin.h"
 #include "imaging/arch/ArchiveSession.h"
 #include "imaging/arch/ScriptedArchive.h"
+#include "support/Polling.h"
 #include "support/TempFolder.h"
 
 namespace t = lorva::test;
@@ -106,14 +107,7 @@ bool MemoryDecoder(const uint8_t* data, size_t size, const std::wstring& hint, I
 
 bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs = 10000)
 {
-    const ULONGLONG until = GetTickCount64() + timeoutMs;
-    while (!done()) {
-        if (GetTickCount64() > until) {
-            return false;
-        }
-        Sleep(2);
-    }
-    return true;
+    return lorva::test::PollUntil(done, timeoutMs);
 }
 
 class PreloadWorkerTest : public ::testing::Test {

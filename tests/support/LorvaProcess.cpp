@@ -107,6 +107,17 @@ std::vector<HWND> ChildWindows(HWND parent)
     return children;
 }
 
+void DispatchPendingMessages()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message != WM_QUIT) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+}
+
 bool WaitPumpingMessages(HANDLE handle, DWORD timeoutMs)
 {
     const ULONGLONG deadline = GetTickCount64() + timeoutMs;
@@ -123,11 +134,7 @@ bool WaitPumpingMessages(HANDLE handle, DWORD timeoutMs)
         if (result != WAIT_OBJECT_0 + 1) {
             return false;
         }
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
+        DispatchPendingMessages();
     }
 }
 

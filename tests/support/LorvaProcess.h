@@ -32,6 +32,8 @@ std::wstring WindowClass(HWND window);
 // Every descendant of a window, in the order EnumChildWindows gives them (creation order).
 std::vector<HWND> ChildWindows(HWND parent);
 
+// Dispatches this thread's messages until none is waiting (a WM_QUIT among them is dropped).
+void DispatchPendingMessages();
 // Waits for a handle while dispatching this thread's messages (for tests that own windows).
 bool WaitPumpingMessages(HANDLE handle, DWORD timeoutMs);
 

@@ -29,6 +29,8 @@ bool IsCommandEnabled(cmd::CommandId id, const CommandContext& context)
     case cmd::FitToWindow:
     case cmd::Fill:
         return context.shown;
+    case cmd::Filmstrip:
+        return context.listCount >= 1;
     default:
         return true;
     }

@@ -29,8 +29,9 @@ struct CommandContext {
 
 // Play/Pause needs an animating picture, the frame steps one of several frames (neither in crop mode);
 // Next and Previous a move in the list (looping or not at that end); zoom in and out the picture below
-// its zoom limit; actual size, fit and fill a picture; Annotate Image a still picture outside crop mode
-// while the annotation service is wired and idle and no capture runs; every other id is enabled.
+// its zoom limit; actual size, fit and fill a picture; the filmstrip a list of at least one item;
+// Annotate Image a still picture outside crop mode while the annotation service is wired and idle and
+// no capture runs; every other id is enabled.
 bool IsCommandEnabled(cmd::CommandId id, const CommandContext& context);
 
 }  // namespace lorva

@@ -13,7 +13,6 @@ void Toast::Show(HWND window, const std::wstring& text, uint32_t lifetimeMs)
     if (!text_.empty()) {
         SetTimer(window, kTimerToast, lifetimeMs, nullptr);
     }
-    // Later: the overlays draw the toast.
     InvalidateRect(window, nullptr, FALSE);
 }
 

@@ -111,7 +111,7 @@ void Playback::PlayPause()
         const bool rewound = streaming ? image_.RestartStream() : image_.SelectFrame(0, nullptr);
         if (rewound) {
             host_.UpdateTitle();
-            // Later: InfoPanel::UpdateFrameInfo while the information panel window exists.
+            host_.UpdateInfoPanelFrames();
         }
     }
     host_.ClearToast();
@@ -152,8 +152,8 @@ void Playback::StepFrame(int32_t direction, bool stop)
         }
     }
     host_.ClearToast();
-    // Later: UpdateInfoPanel follows the title once the information panel exists.
     host_.ShowChangedFrame(sizeChanged);
+    host_.UpdateInfoPanel();
 }
 
 void Playback::OnStreamNotice()
@@ -162,7 +162,7 @@ void Playback::OnStreamNotice()
         StopTimer();  // the animation turned out to have one frame
     }
     host_.UpdateTitle();  // the frame count may be known now
-    // Later: UpdateInfoPanel.
+    host_.UpdateInfoPanel();
     InvalidateRect(Window(), nullptr, FALSE);
 }
 

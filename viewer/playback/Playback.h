@@ -30,9 +30,13 @@ public:
     virtual HWND PlaybackWindow() const = 0;
     // While true (crop mode), ticks show nothing and the timer stays off; playing stays set.
     virtual bool PlaybackHeld() const = 0;
-    // Another frame is on display: refit or re-centre when its size changed, title, repaint.
+    // Another frame is on display: refit or re-centre when its size changed, title, the information
+    // panel's frame rows, repaint.
     virtual void ShowChangedFrame(bool sizeChanged) = 0;
     virtual void UpdateTitle() = 0;
+    // The information panel's rows: all of them, or only the frame rows.
+    virtual void UpdateInfoPanel() = 0;
+    virtual void UpdateInfoPanelFrames() = 0;
     virtual void ShowToast(const std::wstring& text, uint32_t lifetimeMs) = 0;
     virtual void ClearToast() = 0;
 

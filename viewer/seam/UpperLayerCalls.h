@@ -65,6 +65,11 @@ struct UpperLayerCalls {
     bool (*showThemeDialog)(HWND owner, ThemeConfig& config, const ThemeApplyCallback& apply) = nullptr;
     void (*showThemeFlyout)(HWND owner, const RECT& anchor, ThemeConfig& config,
                             const ThemeApplyCallback& apply) = nullptr;
+    // The dialogs' push button, for the viewer's own windows with buttons (the information panel): a
+    // child of `parent` with the id and text at the rectangle, in the primary style or not, drawn on
+    // `background`; null when it cannot be made.
+    HWND (*createModernButton)(HWND parent, int id, const wchar_t* text, int x, int y, int width, int height,
+                               bool primary, COLORREF background) = nullptr;
 
     // ---- screentools/ ----
     // Where text recognition and the recorder post their notices (0xBB22, 0xBB23); the clearing calls

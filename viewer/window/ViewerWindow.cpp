@@ -12,6 +12,7 @@
 #include "framework/text/LocalizedStrings.h"
 #include "framework/theme/ThemeDecision.h"
 #include "viewer/commands/CommandIds.h"
+#include "viewer/filmstrip/FilmstripLayout.h"
 #include "viewer/startup/StartupRules.h"
 #include "viewer/startup/WindowPlacement.h"
 
@@ -116,7 +117,10 @@ bool ViewerWindow::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
         result = 0;
         return true;
     case WM_LBUTTONDOWN:
-        OnLButtonDown(lParam);
+        if (OnLButtonDown(lParam)) {
+            result = 0;
+            return true;
+        }
         return false;
     case WM_LBUTTONUP:
         OnLButtonUp();
@@ -125,7 +129,7 @@ bool ViewerWindow::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
         OnMouseMove(lParam);
         return false;
     case WM_MOUSELEAVE:
-        pointer_.OnMouseLeave();
+        OnMouseLeave();
         return false;
     case WM_LBUTTONDBLCLK:
         OnLButtonDblClk(lParam);
@@ -162,6 +166,10 @@ bool ViewerWindow::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
             return true;
         }
         return false;
+    case kMsgThumbnailsReady:
+        OnThumbnailsReady(lParam);
+        result = 0;
+        return true;
     case kMsgAnimationStream:
         OnAnimStreamNotify();
         result = 0;
@@ -172,8 +180,8 @@ bool ViewerWindow::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
         return true;
     default:
         // Later: WM_CONTEXTMENU and WM_INITMENUPOPUP (menus), WM_NCLBUTTONDBLCLK on the menu bar
-        // (borderless mode), 0xBB10/0xBB11 (toolbar), 0xBB20 (thumbnails), 0xBB22/0xBB23 (screen
-        // tools), and the dark menu bar's filter before DefProc.
+        // (borderless mode), 0xBB10/0xBB11 (toolbar), 0xBB22/0xBB23 (screen tools), and the dark
+        // menu bar's filter before DefProc.
         return false;
     }
 }
@@ -206,7 +214,8 @@ bool ViewerWindow::OnCreate()
     // Later: BuildMainMenu; the dark menu bar's Attach and Enable; the toolbar's Create, SetButtons,
     // SetAutoHide and SetDock.
     filmstripShown_ = settings.filmstripVisible;
-    // Later: the thumbnail cache gets the window handle; the toolbar's SetVisible.
+    thumbs_.SetNotifyWindow(hwnd);
+    // Later: the toolbar's SetVisible.
     UpdateToolbarDock();
     ApplyTheme();
     // Later: InitScreenTools.
@@ -224,8 +233,8 @@ void ViewerWindow::ApplySettings()
     if (!folderList_.archive) {
         filmstripShown_ = settings.filmstripVisible;
     }
-    // Later: the filmstrip band height from GetToolbarMetrics (thumbSize); the toolbar's buttons,
-    // auto-hide, dock and visibility.
+    UpdateFilmstripBand();
+    // Later: the toolbar's buttons, auto-hide, dock and visibility.
     if (!settings.saveRecent && (!recentFiles_.empty() || !settings.recentFiles.empty())) {
         recentFiles_.clear();
         settings.recentFiles.clear();
@@ -245,8 +254,9 @@ void ViewerWindow::ApplyTheme()
     const Settings& settings = GetSettings();
     SetDarkUi(IsDarkThemeActive(settings.colorTheme, settings.customCaptionColor));
     // Later: the background colours and the class brush, the toolbar, the menu bar's colours, the
-    // corner preference, the title bar's dark mode and caption colour, the information panel and the
-    // archive thumbnail follow the decision.
+    // corner preference, the title bar's dark mode and caption colour follow the decision.
+    infoPanel_.ApplyTheme();
+    // Later: the archive thumbnail follows the decision.
 }
 
 void ViewerWindow::UpdateToolbarDock()
@@ -280,7 +290,7 @@ void ViewerWindow::OnDestroy()
         folderList_.archive->NextGeneration();
     }
     preload_.Stop();
-    // Later: ThumbCache::Stop.
+    thumbs_.Stop();
     textScaleWatcher_.Stop();
 
     settings.Save();
@@ -292,11 +302,13 @@ void ViewerWindow::OnDestroy()
         mainMenu_ = nullptr;
     }
     painter_.Release();
+    thumbs_.Clear();
     if (classBackgroundBrush_ != nullptr) {
         SetClassLongPtrW(hwnd, GCLP_HBRBACKGROUND, 0);
         SetClassBackgroundBrush(nullptr);
     }
-    // Later: InfoPanel::Destroy and the toolbar's window.
+    infoPanel_.Destroy();
+    // Later: the toolbar's window.
     PostQuitMessage(0);
 }
 
@@ -323,11 +335,32 @@ void ViewerWindow::OnSize(WPARAM type)
     if (playback_.Playing() && image_.IsAnimating() && !crop_.Active()) {
         ScheduleAnimationTimer();  // a playback suspended while minimised goes on
     }
-    // Later: the filmstrip band height follows thumbSize.
+    UpdateFilmstripBand();
     UpdateToolbarDock();
     OnSizeView();
     painter_.ForgetBackground();
     InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+void ViewerWindow::UpdateFilmstripBand()
+{
+    filmstripBand_ = GetToolbarMetrics(hwnd, GetSettings().thumbSize).band;
+}
+
+void ViewerWindow::OnThumbnailsReady(LPARAM lParam)
+{
+    if (lParam == 1) {
+        if (folderList_.archive) {
+            ShowToast(GetLocalizedString(kTextThumbnailsAborted), kToastThumbnailsAbortedMs);
+            InvalidateRect(hwnd, nullptr, FALSE);
+        }
+        return;
+    }
+    thumbs_.ClearNoticePending();
+    if (filmstripShown_ && !folderList_.Empty()) {
+        const RECT band = FilmstripRect();
+        InvalidateRect(hwnd, &band, FALSE);
+    }
 }
 
 bool ViewerWindow::OnTimer(UINT_PTR id)
@@ -377,6 +410,10 @@ bool ViewerWindow::OnCommand(WPARAM wParam, LPARAM lParam)
     case cmd::SearchByDateTaken:
     case cmd::Inert40047:
         return true;
+    case cmd::Information:
+    case cmd::ImageInformationPanel:
+        OnInfoPanelCommand(id);
+        return true;
     case cmd::PlayPause:
         OnPlayPause();
         return true;
@@ -396,8 +433,7 @@ bool ViewerWindow::OnCommand(WPARAM wParam, LPARAM lParam)
         OnLanguageCommand(id);
         return true;
     }
-    // Later: File information (40037) shows the information panel; the other viewer commands have
-    // their own handlers.
+    // Later: the other viewer commands have their own handlers.
     return false;
 }
 
@@ -430,16 +466,22 @@ void ViewerWindow::OnLanguageCommand(UINT id)
     // Later: BuildMainMenu, and the toolbar's texts and layout follow the new language.
     UpdateTitle();
     RefreshUiFonts(hwnd);
-    // Later: the information panel while it is visible.
+    if (infoPanel_.Visible()) {
+        UpdateInfoPanel();
+    }
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
 void ViewerWindow::OnDpiChanged(WPARAM, const RECT*)
 {
     RefreshUiFonts(hwnd);
+    UpdateFilmstripBand();
     ApplyTheme();
-    // Later: the toolbar's layout and texts, and the information panel's fonts and text while it is
-    // visible.
+    // Later: the toolbar's layout and texts.
+    if (infoPanel_.Visible()) {
+        infoPanel_.RefreshFonts();
+        UpdateInfoPanel();
+    }
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
@@ -465,7 +507,10 @@ void ViewerWindow::ApplyTextScale(double factor)
 {
     SetUiTextScale(factor);
     RefreshUiFonts(hwnd);
-    // Later: the toolbar's texts, and the information panel's fonts while it is visible.
+    // Later: the toolbar's texts.
+    if (infoPanel_.Visible()) {
+        infoPanel_.RefreshFonts();
+    }
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 

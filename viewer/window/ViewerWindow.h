@@ -7,20 +7,22 @@
 //   view's zoom and pan, the flags copied from the settings, full screen, the recent files), routes
 //   every message, creates and destroys, and owns one object per concern, each in a folder of its own
 //   under viewer/: the painter (render/), the pointer tracker (input/), playback (playback/), the
-//   toast (overlays/), crop mode (crop/), annotating the image (annotate/), with the pure rules beside them (input/, playback/,
-//   startup/, commands/, title/, navigation/).
+//   toast and the overlays' drawing (overlays/), the filmstrip (filmstrip/), crop mode (crop/),
+//   annotating the image (annotate/), the information panel (infopanel/), with the pure rules beside
+//   them (input/, playback/, startup/, commands/, title/, navigation/). The thumbnail cache
+//   (imaging/ThumbCache.h) is imaging state that the filmstrip reads.
 // - The window's own files are glue only: ViewerWindow.cpp (message map, creation, destruction,
 //   settings, window-level commands), ViewerWindowOpen.cpp (opening, loading, navigation, title),
 //   ViewerWindowPaint.cpp (painting), ViewerWindowInput.cpp (keys, mouse, view commands) and
 //   ViewerWindowPlayback.cpp (playback), ViewerWindowArchive.cpp (browsing archives, the preload
-//   cache's requests). They read the messages, ask the concerns and apply what
-//   they answer. The method names that other code knows (OpenPath, LoadCurrentImage, UpdateTitle,
+//   cache's requests), ViewerWindowInfoPanel.cpp (the information panel). They read the messages, ask
+//   the concerns and apply what they answer. The method names that other code knows (OpenPath, LoadCurrentImage, UpdateTitle,
 //   GetViewRect, ShowToast, GetAnimationStatus, ...) stay here and forward to the concern.
 // - A concern never includes this header. It gets what it needs at construction: references to the
 //   shared state it reads, and, when it must call back, a small host interface declared in its own
 //   header (PlaybackHost in playback/Playback.h) that the window implements. Timer and message ids
 //   are declared by the concern that owns them (timer 101 and 0xBB21 in playback/Playback.h, timer
-//   102 in overlays/Toast.h); the window's own are below.
+//   102 in overlays/Toast.h, 0xBB20 in imaging/ThumbCache.h); the window's own are below.
 // - Calls up the layer order (dialogs, screen tools) go through the seam record given at construction
 //   (viewer/seam/UpperLayerCalls.h); every entry may be null.
 //
@@ -41,12 +43,16 @@
 #include "imaging/CurrentImage.h"
 #include "imaging/FolderFileList.h"
 #include "imaging/PreloadCache.h"
+#include "imaging/ThumbCache.h"
 #include "imaging/arch/ArchiveSession.h"
 #include "viewer/annotate/ImageAnnotation.h"
 #include "viewer/archive/ArchiveCallGuard.h"
 #include "viewer/crop/CropMode.h"
+#include "viewer/filmstrip/Filmstrip.h"
+#include "viewer/infopanel/InfoPanel.h"
 #include "viewer/input/PointerTracker.h"
 #include "viewer/input/ZoomPan.h"
+#include "viewer/overlays/OverlayLayout.h"
 #include "viewer/overlays/Toast.h"
 #include "viewer/playback/Playback.h"
 #include "viewer/render/ViewPainter.h"
@@ -55,15 +61,13 @@
 namespace lorva {
 
 // Custom messages and timers of the window itself, and those of concerns still to come. The full
-// table: 0x8007 text scale (here); 0xBB10, 0xBB11 toolbar; 0xBB20 thumbnails; 0xBB21 animation stream
-// (playback/Playback.h); 0xBB22, 0xBB23 text recognition and recorder (also 100 ms timer ids);
-// 0x812C tray icon; 0x8008 requests that waited for an archive call (archive/ArchiveCallGuard.h);
-// timer 101 animation (playback/Playback.h); timer 102 toast (overlays/Toast.h);
+#include "imaging/PreloadCache.h"
+#include "imaging/ThumbCache.h"
+#include "imaging/arch/ArchiveSession.h"
 // timer 0x4653484B hot-key retry.
 inline constexpr UINT kMsgTextScaleChanged = WM_APP + 7; // 0x8007, from the text-scale watcher
 inline constexpr UINT kMsgToolbarContextMenu = 0xBB10;
 inline constexpr UINT kMsgToolbarAutoHide = 0xBB11;
-inline constexpr UINT kMsgThumbnailsReady = 0xBB20;
 inline constexpr UINT kMsgOcrProvidersChanged = 0xBB22;
 inline constexpr UINT kMsgRecorderCapsChanged = 0xBB23;
 inline constexpr UINT kMsgTrayIcon = WM_APP + 0x12C; // 0x812C
@@ -105,6 +109,9 @@ public:
 
     // The client area less the toolbar and filmstrip bands (ViewerWindowPaint.cpp).
     RECT GetViewRect() const;
+    // The filmstrip's band: the client's width at its top or bottom (filmstripPos), the height of the
+    // thumbSize setting at the window's DPI, which it also stores as the band height.
+    RECT FilmstripRect();
 
     // The receiver of a second start's hand-over; always handled.
     bool OnCopyData(WPARAM wParam, const COPYDATASTRUCT* record);
@@ -135,6 +142,12 @@ public:
     void OnAnimStreamNotify();
     AnimationStatus GetAnimationStatus() const;
 
+    // The information panel (ViewerWindowInfoPanel.cpp, infopanel/InfoPanel.h): its rows follow the
+    // current image while its window exists (hidden or not).
+    void UpdateInfoPanel() override;
+    bool InfoPanelVisible() const { return infoPanel_.Visible(); }
+    const InfoPanel& InformationPanel() const { return infoPanel_; }
+
     // Command 40054 (ViewerWindowAnnotate.cpp, annotate/ImageAnnotation.h): opens the annotation canvas
     // on the current picture; the service's completion takes the result back.
     void AnnotateCurrentImage();
@@ -148,6 +161,9 @@ public:
     const std::vector<std::wstring>& RecentFiles() const { return recentFiles_; }
     const std::wstring& ToastText() const { return toast_.Text(); }
     bool FilmstripShown() const { return filmstripShown_; }
+    int32_t FilmstripBand() const { return filmstripBand_; }
+    const std::vector<FilmstripCell>& FilmstripCells() const { return filmstrip_.Cells(); }
+    const ThumbCache& Thumbnails() const { return thumbs_; }
     bool TransparencyGrid() const { return transparencyGrid_; }
     bool LoopFolder() const { return loopFolder_; }
     int JpegQuality() const { return jpegQuality_; }
@@ -164,6 +180,11 @@ private:
     void OnDestroy();
     void OnSize(WPARAM type);
     bool OnTimer(UINT_PTR id);
+    // 0xBB20: thumbnails are ready (the filmstrip's band is repainted) or background thumbnails of an
+    // archive were switched off (a toast).
+    void OnThumbnailsReady(LPARAM lParam);
+    // The filmstrip band height for the thumbSize setting at the window's DPI.
+    void UpdateFilmstripBand();
     void OnSettingChange();
     bool OnTextScaleChanged(WPARAM watcherId);
     void ApplyTextScale(double factor);
@@ -202,6 +223,10 @@ private:
     ViewFrame FrameToPaint() const;
     void OnPaint();
     bool OnPrintClient(HDC dc);
+    // The overlays over the finished frame (the painter's overlay callback, context = the window).
+    static void OverlayCallback(HDC dc, void* window);
+    void PaintOverlays(HDC dc);
+    bool OverlaysNeeded() const;
 
     // Keys, mouse and the view commands (ViewerWindowInput.cpp).
     bool IsCommandEnabled(UINT id) const;
@@ -209,13 +234,31 @@ private:
     bool OnKeyDown(WPARAM key, LRESULT& result);
     bool OnChar(WPARAM character, LRESULT& result);
     void OnMouseWheel(WPARAM wParam, LPARAM lParam);
-    void OnLButtonDown(LPARAM lParam);
+    // True when an overlay took the press (no panning starts).
+    bool OnLButtonDown(LPARAM lParam);
     void OnLButtonUp();
     void OnMouseMove(LPARAM lParam);
+    void OnMouseLeave();
     void OnLButtonDblClk(LPARAM lParam);
+    // The overlays' part of a press or double click (animation bar, arrows, filmstrip); true when
+    // one of them took it.
+    bool OverlayClick(POINT point, bool doubleClick);
+    // The hovered navigation zone and arrow for the pointer at `point`; repaints when they change.
+    void UpdateNavHover(POINT point);
     bool OnViewCommand(UINT id);
+    // Command 40013: the filmstrip shown or hidden.
+    void OnFilmstripCommand();
     // After a resize or a frame of another size: refit while auto-fit is on, else re-centre; title.
     void OnSizeView();
+
+    // The animation control bar over the view rectangle, also stored in the playback object
+    // (ViewerWindowPlayback.cpp).
+    AnimBarLayout AnimControlLayout(const RECT& view);
+
+    // File information (40037) and the panel's toggle (40039) (ViewerWindowInfoPanel.cpp).
+    void OnInfoPanelCommand(UINT id);
+    // The archive entry on display, for the panel's rows (not an entry when no archive is browsed).
+    ArchiveEntryRecord ArchiveRecordForPanel();
 
     // AnnotationHost (ViewerWindowAnnotate.cpp).
     HWND AnnotationWindow() const override { return hwnd; }
@@ -227,6 +270,7 @@ private:
     HWND PlaybackWindow() const override { return hwnd; }
     bool PlaybackHeld() const override { return crop_.Active(); }
     void ShowChangedFrame(bool sizeChanged) override;
+    void UpdateInfoPanelFrames() override;
 
     // Calls up the layer order; each entry may be null.
     const UpperLayerCalls upperLayers_;
@@ -242,6 +286,7 @@ private:
     CurrentImage image_;
     FolderFileList folderList_;
     PreloadCache preload_;
+    ThumbCache thumbs_;
     // The bytes of the archive entry extracted for the current image; released at the next load.
     arch::EntryBytes heldEntryBytes_;
     std::wstring currentPath_;
@@ -277,8 +322,11 @@ private:
     CropMode crop_;
     Playback playback_{image_, *this};
     Toast toast_;
+    Filmstrip filmstrip_{folderList_, thumbs_};
+
     ImageAnnotation annotation_{image_, *this, upperLayers_.annotationService};
     ViewPainter painter_;
+    InfoPanel infoPanel_{upperLayers_.createModernButton};
     TextScaleWatcher textScaleWatcher_;
 };
 

@@ -17,9 +17,11 @@ bool ViewerWindow::AnnotationHeld() const
 
 void ViewerWindow::OnAnnotationApplied()
 {
-    // Later: PreloadCache::Remove and ThumbCache::Remove of the current path.
+    // The caches hold the picture as it was: the next visit decodes and draws it again.
+    preload_.Remove(currentPath_);
+    thumbs_.Remove(currentPath_);
     UpdateTitle();
-    // Later: UpdateInfoPanel.
+    UpdateInfoPanel();
     InvalidateRect(hwnd, nullptr, FALSE);
 }
 

@@ -10,6 +10,7 @@
 #include "framework/settings/Settings.h"
 #include "imaging/arch/ArchivePlugin.h"
 #include "viewer/archive/EntryLoadRule.h"
+#include "viewer/filmstrip/FilmstripLayout.h"
 #include "viewer/title/ViewerTitle.h"
 
 namespace lorva {
@@ -87,7 +88,7 @@ void ViewerWindow::ShowArchiveFailure(const std::wstring& path, const std::wstri
     currentPath_ = path;
     loadError_ = error;
     UpdateTitle();
-    // Later: the information panel.
+    UpdateInfoPanel();
     InvalidateRect(hwnd, nullptr, FALSE);
 }
 
@@ -107,7 +108,8 @@ void ViewerWindow::ResetCaches(const std::shared_ptr<arch::ArchiveSession>& sess
 {
     preload_.Clear();
     preload_.SetArchiveSession(session);
-    // Later: ThumbCache::Clear and ThumbCache::SetArchiveSession (session).
+    thumbs_.Clear();
+    thumbs_.SetArchiveSession(session);
 }
 
 void ViewerWindow::PreloadNeighbours()
@@ -130,9 +132,8 @@ void ViewerWindow::SeedArchiveThumbnail()
 void ViewerWindow::SeedThumbnailFromDisplayPixels(const std::wstring& key, const uint8_t* premultipliedBgra,
                                                   int32_t width, int32_t height)
 {
-    // Later: the thumbnail edge from GetToolbarMetrics (thumbSize), ThumbCache::SetThumbSize (edge, the
-    // theme's filmstrip colour) and ThumbCache::AddThumbFromPixels (key, pixels marked premultiplied,
-    // width, height).
+    thumbs_.SetThumbSize(GetToolbarMetrics(hwnd, GetSettings().thumbSize).edge, painter_.colours.filmstrip);
+    thumbs_.AddThumbFromPixels(key, premultipliedBgra, width, height, true);
 }
 
 void ViewerWindow::RunDeferredArchiveRequests()

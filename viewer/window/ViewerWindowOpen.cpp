@@ -96,7 +96,7 @@ bool ViewerWindow::LoadCurrentImage()
         }
     }
     UpdateTitle();
-    // Later: the information panel.
+    UpdateInfoPanel();
     PreloadNeighbours();
     SeedArchiveThumbnail();
     InvalidateRect(hwnd, nullptr, FALSE);

@@ -2,6 +2,8 @@
 // object (playback/Playback.h), and the window answers what playback asks of it (PlaybackHost).
 #include "viewer/window/ViewerWindow.h"
 
+#include "framework/dpi/UiFonts.h"
+
 namespace lorva {
 
 void ViewerWindow::StartAnimation()
@@ -34,6 +36,17 @@ void ViewerWindow::OnAnimStreamNotify()
     playback_.OnStreamNotice();
 }
 
+AnimBarLayout ViewerWindow::AnimControlLayout(const RECT& view)
+{
+    const bool wide = WideFrameCounter(image_.Stream() != nullptr, image_.FrameCount(), image_.CurrentFrame());
+    const AnimBarLayout layout = lorva::AnimControlLayout(view, wide, image_.IsAnimating(), GetUiMetrics(hwnd));
+    playback_.bar = layout.bar;
+    playback_.buttons[0] = layout.previous;
+    playback_.buttons[1] = layout.play;
+    playback_.buttons[2] = layout.next;
+    return layout;
+}
+
 AnimationStatus ViewerWindow::GetAnimationStatus() const
 {
     return playback_.Status();
@@ -45,7 +58,7 @@ void ViewerWindow::ShowChangedFrame(bool sizeChanged)
         OnSizeView();  // refits while auto-fit is on, else re-centres
     }
     UpdateTitle();
-    // Later: InfoPanel::UpdateFrameInfo (GetAnimationStatus) while the information panel window exists.
+    UpdateInfoPanelFrames();
     InvalidateRect(hwnd, nullptr, FALSE);
 }
 

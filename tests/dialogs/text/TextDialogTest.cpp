@@ -9,6 +9,7 @@
 #include "dialogs/controls/ModernButton.h"
 #include "dialogs/kit/DialogWindow.h"
 #include "framework/theme/ThemeDecision.h"
+#include "support/ClipboardText.h"
 
 using namespace lorva;
 using namespace lorva::test;
@@ -18,21 +19,6 @@ namespace {
 HWND Dialog()
 {
     return ThreadWindow(kDialogHostClass);
-}
-
-std::wstring ClipboardText()
-{
-    std::wstring text;
-    if (!OpenClipboard(nullptr))
-        return L"<not open>";
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        if (const wchar_t* p = static_cast<const wchar_t*>(GlobalLock(data))) {
-            text = p;
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    return text;
 }
 
 class TextDialogTest : public ::testing::Test {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "framework/settings/Settings.h"
+#include "framework/text/LocalizedStrings.h"
 #include "imaging/CurrentImage.h"
 #include "imaging/arch/ArchivePlugin.h"
 #include "support/LorvaProcess.h"
@@ -300,6 +301,80 @@ TEST_F(ArchiveWindowTest, LeavingAnArchiveDeletesTheStreamedEntrysFolder)
     EXPECT_NE(GetFileAttributesW((mine + L"\\entry_0.gif").c_str()), INVALID_FILE_ATTRIBUTES);
     ASSERT_TRUE(window_.OpenPath(t::ArchiveFixture(L"set.zip")));
     EXPECT_TRUE(WaitFor([&] { return GetFileAttributesW(mine.c_str()) == INVALID_FILE_ATTRIBUTES; }));
+}
+
+// Paints the client area into a memory DC (the window is hidden): the filmstrip then asks the cache
+// for the thumbnails it lacks.
+void PrintClient(HWND window)
+{
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 700, 500);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+}
+
+// Inside an archive the filmstrip starts hidden and 40013 leaves the setting alone; the shown entry is
+// in the strip at once, the others come from the workers through the plug-in.
+TEST_F(ArchiveWindowTest, FilmstripOverAnArchiveFillsThroughTheWorkers)
+{
+    ASSERT_TRUE(Create());
+    ASSERT_TRUE(window_.OpenPath(t::ArchiveFixture(L"set.zip")));
+    EXPECT_FALSE(window_.FilmstripShown());
+    SendMessageW(window_.hwnd, WM_COMMAND, lorva::cmd::Filmstrip, 0);
+    EXPECT_TRUE(window_.FilmstripShown());
+    EXPECT_FALSE(lorva::GetSettings().filmstripVisible);
+    EXPECT_TRUE(window_.ToastText().empty());
+    EXPECT_EQ(window_.Thumbnails().Count(), 1u);  // the entry on display, without a second extraction
+    PrintClient(window_.hwnd);
+    EXPECT_TRUE(WaitFor([&] { return window_.Thumbnails().Count() == 3; }));
+    EXPECT_FALSE(window_.Thumbnails().HasFailed(KeyOf(1)));
+    SendMessageW(window_.hwnd, WM_COMMAND, lorva::cmd::Filmstrip, 0);
+    EXPECT_FALSE(window_.FilmstripShown());
+    EXPECT_FALSE(lorva::GetSettings().filmstripVisible);
+}
+
+// A solid archive is never read in the background: showing the strip says so (text 389), and only the
+// entries shown fill in.
+TEST_F(ArchiveWindowTest, SolidArchiveFillsTheStripOnlyAsYouBrowse)
+{
+    ASSERT_TRUE(Create());
+    ASSERT_TRUE(window_.OpenPath(t::ArchiveFixture(L"solid.7z")));
+    SendMessageW(window_.hwnd, WM_COMMAND, lorva::cmd::Filmstrip, 0);
+    EXPECT_EQ(window_.ToastText(), lorva::GetLocalizedString(389));
+    EXPECT_TRUE(window_.Thumbnails().ArchiveState().blocked);
+    PrintClient(window_.hwnd);
+    Sleep(300);
+    PumpQuit();
+    EXPECT_EQ(window_.Thumbnails().Count(), 1u);
+    SendMessageW(window_.hwnd, WM_COMMAND, lorva::cmd::Next, 0);
+    EXPECT_EQ(window_.Thumbnails().Count(), 2u);
+}
+
+// Entries that cannot be decoded switch background thumbnails off after five in a row, with the toast
+// of text 390; the failed entries are not asked for again.
+TEST_F(ArchiveWindowTest, DamagedEntriesStopBackgroundThumbnailsWithAToast)
+{
+    ASSERT_TRUE(Create());
+    ASSERT_TRUE(window_.OpenPath(t::ArchiveFixture(L"broken.zip")));
+    ASSERT_EQ(window_.Folder().Count(), 7u);
+    SendMessageW(window_.hwnd, WM_COMMAND, lorva::cmd::Filmstrip, 0);
+    EXPECT_TRUE(window_.ToastText().empty());
+    PrintClient(window_.hwnd);
+    EXPECT_TRUE(WaitFor([&] { return window_.ToastText() == lorva::GetLocalizedString(390); }));
+    EXPECT_TRUE(window_.Thumbnails().ArchiveState().off);
+    EXPECT_TRUE(window_.Thumbnails().HasFailed(KeyOf(1)));
+    EXPECT_EQ(window_.Thumbnails().Count(), 1u);
+    // Once the toast has gone, hiding and showing the strip again says it at once.
+    SendMessageW(window_.hwnd, WM_TIMER, lorva::kTimerToast, 0);
+    EXPECT_TRUE(window_.ToastText().empty());
+    SendMessageW(window_.hwnd, WM_COMMAND, lorva::cmd::Filmstrip, 0);
+    SendMessageW(window_.hwnd, WM_COMMAND, lorva::cmd::Filmstrip, 0);
+    EXPECT_EQ(window_.ToastText(), lorva::GetLocalizedString(390));
 }
 
 }  // namespace

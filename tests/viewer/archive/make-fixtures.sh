@@ -8,6 +8,8 @@
 #   big.zip         big.gif: 2 frames of 8x8 and a comment, over 64 MiB, stored uncompressed
 #   aes.zip         a.png 12x12 and b.png 14x14, AES-encrypted with the password "secret"
 #   hidden.7z       a.png 12x12 with encrypted headers, password "secret"
+#   solid.7z        s1.png .. s5.png, 40x20 in five flat colours, in one solid block
+#   broken.zip      a-good.png 40x20, then bad1.png .. bad6.png holding bytes that are no picture
 # Usage: make-fixtures.sh OUTPUT_FOLDER
 set -euo pipefail
 mkdir -p "$1"
@@ -16,7 +18,7 @@ magick=/usr/bin/convert
 sevenzip=$(command -v 7zz || true)
 [ -x "$magick" ] || { echo "make-fixtures: $magick (Debian package imagemagick) is missing" >&2; exit 1; }
 [ -n "$sevenzip" ] || { echo "make-fixtures: 7zz (Debian package 7zip) is missing" >&2; exit 1; }
-stamp="$out/.done-v1"
+stamp="$out/.done-v2"
 [ -f "$stamp" ] && exit 0
 rm -rf "$out"
 mkdir -p "$out"
@@ -24,7 +26,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 zip() { (cd "$1" && shift && "$sevenzip" a -bd -bso0 "$@"); }
 
-mkdir -p "$work/set" "$work/cases" "$work/text" "$work/big" "$work/locked"
+mkdir -p "$work/set" "$work/cases" "$work/text" "$work/big" "$work/locked" "$work/solid" "$work/broken"
 "$magick" -size 30x30 xc:'#204060' PNG32:"$work/set/img10.png"
 "$magick" -size 20x20 xc:'#306090' PNG32:"$work/set/img2.png"
 "$magick" -size 10x10 xc:'#4080c0' PNG32:"$work/set/IMG1.png"
@@ -58,4 +60,15 @@ zip "$work/big" -tzip -mx0 "$out/big.zip" big.gif
 "$magick" -size 14x14 xc:'#40c080' PNG32:"$work/locked/b.png"
 zip "$work/locked" -tzip -psecret -mem=AES256 "$out/aes.zip" a.png b.png
 zip "$work/locked" -t7z -psecret -mhe=on "$out/hidden.7z" a.png
+colours=(d04040 40a040 4060d0 d0b030 9040c0)
+for i in 1 2 3 4 5; do
+    "$magick" -size 40x20 xc:"#${colours[i-1]}" PNG32:"$work/solid/s$i.png"
+done
+zip "$work/solid" -t7z -ms=on "$out/solid.7z" s1.png s2.png s3.png s4.png s5.png
+
+"$magick" -size 40x20 xc:'#40a040' PNG32:"$work/broken/a-good.png"
+for i in 1 2 3 4 5 6; do
+    head -c 3000 /dev/urandom > "$work/broken/bad$i.png"
+done
+zip "$work/broken" -tzip "$out/broken.zip" a-good.png bad1.png bad2.png bad3.png bad4.png bad5.png bad6.png
 touch "$stamp"

@@ -95,6 +95,20 @@ TEST(CommandEnabled, ZoomCommandsNeedAPictureAndStopAtTheLimits)
 }
 
 }  // namespace
+// The filmstrip can be shown over any list of at least one item, with or without a picture, also in
+// crop mode.
+TEST(CommandEnabled, FilmstripNeedsAnItemInTheList)
+{
+    CommandContext empty;
+    EXPECT_FALSE(IsCommandEnabled(cmd::Filmstrip, empty));
+    CommandContext failed;  // one item that could not be decoded
+    failed.listCount = 1;
+    EXPECT_TRUE(IsCommandEnabled(cmd::Filmstrip, failed));
+    CommandContext cropping = Shown();
+    cropping.cropMode = true;
+    EXPECT_TRUE(IsCommandEnabled(cmd::Filmstrip, cropping));
+}
+
 TEST(CommandEnabled, AnnotateImageNeedsAStillAnIdleServiceAndNoCropOrCapture)
 {
     CommandContext still = Shown();

@@ -78,18 +78,6 @@ std::optional<TitleFrame> FrameOfWindow(HWND window)
     return FrameInTitle(WindowTitle(window));
 }
 
-bool PollUntil(const std::function<bool()>& done, DWORD timeoutMs)
-{
-    const ULONGLONG until = GetTickCount64() + timeoutMs;
-    while (!done()) {
-        if (GetTickCount64() >= until) {
-            return false;
-        }
-        Sleep(2);
-    }
-    return true;
-}
-
 bool RecordFramesUntil(HWND window, std::vector<uint64_t>& seen, const FramesDone& done, DWORD timeoutMs)
 {
     ULONGLONG lastChange = GetTickCount64();

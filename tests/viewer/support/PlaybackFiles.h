@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/Polling.h"
+
 namespace lorva::test {
 
 struct GifShape {
@@ -35,8 +37,6 @@ struct TitleFrame {
 std::optional<TitleFrame> FrameInTitle(const std::wstring& title);
 std::optional<TitleFrame> FrameOfWindow(HWND window);
 
-// Polls every few milliseconds until `done` holds or `timeoutMs` passes; false on time-out.
-bool PollUntil(const std::function<bool()>& done, DWORD timeoutMs = 20000);
 
 // Records the frame positions shown in the title (each change once) until `done` holds or `timeoutMs`
 // passes; `done` gets the positions so far and the milliseconds since the last change. False on time-out.

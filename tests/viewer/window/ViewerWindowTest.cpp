@@ -8,7 +8,9 @@
 #include "framework/theme/ThemeDecision.h"
 #include "support/TempFolder.h"
 #include "support/TestRegistry.h"
+#include "viewer/commands/CommandIds.h"
 #include "viewer/startup/StartupRules.h"
+#include "viewer/support/PictureFiles.h"
 
 namespace t = lorva::test;
 
@@ -315,6 +317,90 @@ TEST_F(ViewerWindowTest, ExitCommandClosesTheWindow)
     EXPECT_TRUE(window_.ExitRequested());
     EXPECT_EQ(window_.hwnd, nullptr);
     EXPECT_TRUE(DrainQuit());
+}
+
+// The filmstrip's band at the bottom or top, in the size of thumbSize, is taken off the view rectangle
+// while the strip is shown over a non-empty list; command 40013 hides it and saves the setting.
+TEST_F(ViewerWindowTest, FilmstripBandIsTakenOffTheView)
+{
+    t::WriteDwordValue(L"filmstripVisible", 1);
+    t::WriteDwordValue(L"thumbSize", 2);
+    ASSERT_TRUE(CreateHidden());
+    RECT client{};
+    GetClientRect(window_.hwnd, &client);
+    // An empty list: no band.
+    RECT view = window_.GetViewRect();
+    EXPECT_EQ(view.bottom, client.bottom);
+
+    t::TempFolder folder;
+    for (const wchar_t* name : {L"a.png", L"b.png"}) {
+        ASSERT_TRUE(t::WritePng(folder.PathOf(name), t::SolidPicture(20, 10, 0xFF00FF00u)));
+    }
+    ASSERT_TRUE(window_.OpenPath(folder.PathOf(L"b.png")));
+    EXPECT_EQ(window_.FilmstripBand(), 148);
+    view = window_.GetViewRect();
+    EXPECT_EQ(view.top, 0);
+    EXPECT_EQ(view.bottom, client.bottom - 148);
+    const RECT band = window_.FilmstripRect();
+    EXPECT_EQ(band.top, client.bottom - 148);
+    EXPECT_EQ(band.right, client.right);
+
+    lorva::GetSettings().filmstripPos = 0;
+    lorva::GetSettings().thumbSize = 0;
+    window_.ApplySettings();
+    EXPECT_EQ(window_.FilmstripBand(), 76);
+    view = window_.GetViewRect();
+    EXPECT_EQ(view.top, 76);
+    EXPECT_EQ(view.bottom, client.bottom);
+    EXPECT_EQ(window_.FilmstripRect().bottom, 76);
+
+    bool handled = false;
+    EXPECT_EQ(Process(WM_COMMAND, lorva::cmd::Filmstrip, 0, &handled), 0);
+    EXPECT_TRUE(handled);
+    EXPECT_FALSE(window_.FilmstripShown());
+    EXPECT_EQ(t::ReadDwordValue(L"filmstripVisible"), std::optional<DWORD>(0));
+    EXPECT_EQ(window_.GetViewRect().top, 0);
+    Process(WM_COMMAND, lorva::cmd::Filmstrip, 0, &handled);
+    EXPECT_TRUE(window_.FilmstripShown());
+    EXPECT_EQ(t::ReadDwordValue(L"filmstripVisible"), std::optional<DWORD>(1));
+}
+
+// A paint of the strip asks for its thumbnails; the workers' notice is taken by the window (the next
+// stored thumbnail may post again); a notice that background thumbnails stopped shows no toast
+// outside an archive.
+TEST_F(ViewerWindowTest, ThumbnailNoticeIsTaken)
+{
+    t::WriteDwordValue(L"filmstripVisible", 1);
+    t::WriteDwordValue(L"gpuAccel", 0);
+    ASSERT_TRUE(CreateHidden());
+    t::TempFolder folder;
+    for (const wchar_t* name : {L"a.png", L"b.png"}) {
+        ASSERT_TRUE(t::WritePng(folder.PathOf(name), t::SolidPicture(20, 10, 0xFF0000FFu)));
+    }
+    ASSERT_TRUE(window_.OpenPath(folder.PathOf(L"a.png")));
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 700, 500);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    SendMessageW(window_.hwnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+
+    const ULONGLONG deadline = GetTickCount64() + 10000;
+    while (!(window_.Thumbnails().Count() == 2 && window_.Thumbnails().NoticePending()) && GetTickCount64() < deadline) {
+        Sleep(5);
+    }
+    EXPECT_EQ(window_.Thumbnails().Count(), 2u);
+    ASSERT_TRUE(window_.Thumbnails().NoticePending());
+    DrainQuit();  // dispatches the posted 0xBB20
+    EXPECT_FALSE(window_.Thumbnails().NoticePending());
+
+    bool handled = false;
+    EXPECT_EQ(Process(lorva::kMsgThumbnailsReady, 1, 1, &handled), 0);
+    EXPECT_TRUE(handled);
+    EXPECT_TRUE(window_.ToastText().empty());
 }
 
 } // namespace

@@ -8,9 +8,11 @@
 
 #include "CanvasHarness.h"
 #include "screentools/annotation/CanvasLayout.h"
+#include "support/ClipboardText.h"
 
 using namespace annotation;
 using namespace annotation::test;
+using lorva::test::ClipboardText;
 
 namespace {
 
@@ -51,21 +53,6 @@ Bgra Dim(Bgra p)
 }
 
 bool Equal(const RECT& a, const RECT& b) { return EqualRect(&a, &b) != FALSE; }
-
-std::wstring ClipboardText()
-{
-    std::wstring text;
-    if (OpenClipboard(nullptr)) {
-        if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-            if (const wchar_t* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
-                text = chars;
-                GlobalUnlock(data);
-            }
-        }
-        CloseClipboard();
-    }
-    return text;
-}
 
 std::vector<int> VisibleChildren()
 {
