@@ -9,6 +9,7 @@
 #include "dialogs/enhance/EnhanceDialog.h"
 #include "dialogs/input/InputDialog.h"
 #include "dialogs/resize/ResizeDialog.h"
+#include "dialogs/settings/SettingsDialog.h"
 #include "dialogs/text/TextDialog.h"
 #include "dialogs/theme/ThemeDialog.h"
 #include "screentools/RegisterScreenTools.h"
@@ -20,6 +21,7 @@ namespace {
 void WireDialogs(lorva::UpperLayerCalls& calls)
 {
     calls.showAboutDialog = lorva::ShowAboutDialog;
+    calls.showSettingsDialog = lorva::ShowSettingsDialog;
     calls.showDeleteDialog = lorva::ShowDeleteDialog;
     calls.showInputDialog = lorva::ShowInputDialog;
     calls.showPasswordDialog = lorva::ShowPasswordDialog;

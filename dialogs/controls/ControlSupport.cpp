@@ -2,6 +2,7 @@
 
 #include "framework/dpi/UiFonts.h"
 #include "framework/dpi/UiMetrics.h"
+#include "framework/vesk/Scroll.h"
 #include "framework/vesk/Window.h"
 
 namespace lorva::controls {
@@ -159,6 +160,20 @@ bool IsEnterKeyMessage(LPARAM message)
     const MSG* msg = reinterpret_cast<const MSG*>(message);
     return msg && (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP || msg->message == WM_CHAR) &&
            (msg->wParam == VK_RETURN || (msg->message == WM_CHAR && msg->wParam == L'\r'));
+}
+
+int VerticalScrollTarget(HWND control, WPARAM wParam, int position, int line, int page)
+{
+    const int code = LOWORD(wParam);
+    int track = position;
+    if (code == SB_THUMBTRACK || code == SB_THUMBPOSITION) {
+        SCROLLINFO info{};
+        info.cbSize = sizeof(info);
+        info.fMask = SIF_TRACKPOS;
+        if (GetScrollInfo(control, SB_VERT, &info))
+            track = info.nTrackPos;
+    }
+    return position + Vesk::VScrollStep(code, line, page, track, position);
 }
 
 BufferedPaint::BufferedPaint(HWND control)

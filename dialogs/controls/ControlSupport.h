@@ -71,6 +71,10 @@ bool TrackHover(HWND control, UINT message, bool& hover, bool& tracking);
 // elsewhere, or a release of the other key, does nothing).
 bool KeyReleaseActs(UINT message, WPARAM key, WPARAM& keyDown);
 
+// The scroll position a WM_VSCROLL asks a list for (its wParam): a line or a page up or down, or the
+// thumb's tracked position; the position unchanged for any other code. The caller keeps it in range.
+int VerticalScrollTarget(HWND control, WPARAM wParam, int position, int line, int page);
+
 inline Gdiplus::Color GdiColor(COLORREF color, BYTE alpha = 255)
 {
     return Gdiplus::Color(alpha, GetRValue(color), GetGValue(color), GetBValue(color));

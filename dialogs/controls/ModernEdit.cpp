@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 
 #include "dialogs/controls/ControlSupport.h"
@@ -124,6 +125,19 @@ LRESULT CALLBACK EditSubclassProc(HWND edit, UINT message, WPARAM wParam, LPARAM
 }
 
 } // namespace
+
+int32_t ParseEditDigits(const wchar_t* text)
+{
+    if (!text)
+        return 0;
+    int64_t value = 0;
+    for (const wchar_t* p = text; *p >= L'0' && *p <= L'9'; ++p) {
+        value = value * 10 + (*p - L'0');
+        if (value > INT32_MAX)
+            return INT32_MAX;
+    }
+    return static_cast<int32_t>(value);
+}
 
 EditInsets ComputeEditInsets(int clientHeight, int lineHeight, int border)
 {

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
 namespace lorva {
 
 struct ModernEditData {
@@ -24,5 +26,9 @@ struct EditInsets {
     int left, top, right, bottom;
 };
 EditInsets ComputeEditInsets(int clientHeight, int lineHeight, int border);
+
+// The number a numeric entry holds: its leading decimal digits, saturating at INT32_MAX (a long entry
+// is never wrapped into range); 0 without digits or for null.
+int32_t ParseEditDigits(const wchar_t* text);
 
 } // namespace lorva

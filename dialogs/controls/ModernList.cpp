@@ -166,37 +166,11 @@ LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
             InvalidateRect(list, nullptr, FALSE);
         }
         return 0;
-    case WM_VSCROLL: {
-        const int page = Page(list);
-        switch (LOWORD(wParam)) {
-        case SB_LINEUP:
-            data->scroll -= data->rowHeight;
-            break;
-        case SB_LINEDOWN:
-            data->scroll += data->rowHeight;
-            break;
-        case SB_PAGEUP:
-            data->scroll -= page;
-            break;
-        case SB_PAGEDOWN:
-            data->scroll += page;
-            break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: {
-            SCROLLINFO info{};
-            info.cbSize = sizeof(info);
-            info.fMask = SIF_TRACKPOS;
-            if (GetScrollInfo(list, SB_VERT, &info))
-                data->scroll = info.nTrackPos;
-            break;
-        }
-        default:
-            break;
-        }
+    case WM_VSCROLL:
+        data->scroll = controls::VerticalScrollTarget(list, wParam, data->scroll, data->rowHeight, Page(list));
         UpdateScrollRange(list, *data);
         InvalidateRect(list, nullptr, FALSE);
         return 0;
-    }
     case WM_MOUSEWHEEL:
         data->scroll = ModernList::WheelScroll(data->scroll, static_cast<short>(HIWORD(wParam)), data->rowHeight);
         UpdateScrollRange(list, *data);

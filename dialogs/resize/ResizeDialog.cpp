@@ -152,15 +152,7 @@ private:
 
 int32_t ParseResizeEntry(const wchar_t* text)
 {
-    if (!text)
-        return 0;
-    int64_t value = 0;
-    for (const wchar_t* p = text; *p >= L'0' && *p <= L'9'; ++p) {
-        value = value * 10 + (*p - L'0');
-        if (value > INT32_MAX)
-            return INT32_MAX;
-    }
-    return static_cast<int32_t>(value);
+    return ParseEditDigits(text);
 }
 
 int32_t CoupledSide(int32_t entered, double ratio, bool byWidth)

@@ -2,6 +2,8 @@
 
 #include <shlwapi.h>
 
+#include "support/Polling.h"
+
 namespace lorva::test {
 
 namespace {
@@ -118,6 +120,23 @@ void DispatchPendingMessages()
     }
 }
 
+HWND FocusOnThreadOf(HWND window)
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) {
+        return nullptr;
+    }
+    return info.hwndFocus;
+}
+
+void PostTypedKey(HWND target, WPARAM key)
+{
+    const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(static_cast<UINT>(key), MAPVK_VK_TO_VSC)) << 16;
+    PostMessageW(target, WM_KEYDOWN, key, 1 | scan);
+    PostMessageW(target, WM_KEYUP, key, static_cast<LPARAM>(1 | scan | (3LL << 30)));
+}
+
 bool WaitPumpingMessages(HANDLE handle, DWORD timeoutMs)
 {
     const ULONGLONG deadline = GetTickCount64() + timeoutMs;
@@ -175,6 +194,21 @@ std::vector<HWND> LorvaProcess::Windows(const wchar_t* className) const
         return {};
     }
     return FindTopLevelWindows(className, info_.dwProcessId);
+}
+
+HWND LorvaProcess::WaitForModal(HWND owner, const wchar_t* className, DWORD timeoutMs) const
+{
+    HWND found = nullptr;
+    const bool open = PollUntil(
+        [&] {
+            const std::vector<HWND> all = Windows(className);
+            found = all.empty() ? nullptr : all.front();
+            HWND focus = FocusOnThreadOf(owner);
+            return found && IsWindowVisible(found) && focus && (focus == found || IsChild(found, focus)) &&
+                   !IsWindowEnabled(owner);
+        },
+        timeoutMs);
+    return open ? found : nullptr;
 }
 
 HWND LorvaProcess::WaitForWindow(const wchar_t* className, DWORD timeoutMs, bool shown) const

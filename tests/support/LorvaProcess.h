@@ -37,6 +37,12 @@ void DispatchPendingMessages();
 // Waits for a handle while dispatching this thread's messages (for tests that own windows).
 bool WaitPumpingMessages(HANDLE handle, DWORD timeoutMs);
 
+// The window with the keyboard focus on the thread of `window` (of any process): where typed keys go.
+HWND FocusOnThreadOf(HWND window);
+// A key typed into a window as the keyboard delivers it: WM_KEYDOWN and WM_KEYUP posted with the key's
+// scan code, repeat count 1 and the key-up's transition bits.
+void PostTypedKey(HWND target, WPARAM key);
+
 class LorvaProcess {
 public:
     LorvaProcess() = default;
@@ -61,6 +67,9 @@ public:
     // Waits until the window's title equals the text.
     bool WaitForTitle(HWND window, const std::wstring& title, DWORD timeoutMs = kDefaultWaitMs) const;
     std::vector<HWND> Windows(const wchar_t* className = kViewerClass) const;
+    // The process's first top-level window of the class once it is shown, holds the keyboard focus (or a
+    // child of it does) and has disabled `owner`, as a modal dialog of the owner does; null at timeout.
+    HWND WaitForModal(HWND owner, const wchar_t* className, DWORD timeoutMs = kDefaultWaitMs) const;
 
     LRESULT Send(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
     bool Post(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;

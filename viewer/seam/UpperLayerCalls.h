@@ -38,8 +38,8 @@ struct UpperLayerCalls {
     // ---- dialogs/ ----
     // The About box, modal; no result.
     void (*showAboutDialog)(HWND owner) = nullptr;
-    // The settings window opened on `startPage` (0 the settings, 2 the toolbar page) over a copy of the
-    // settings; true on OK, with the copy edited.
+    // The settings window opened on `startPage` (0 the settings, 2 the toolbar page) over the settings
+    // record; true on OK, with the fields the window edits (and only those) written into the record.
     bool (*showSettingsDialog)(HWND owner, Settings* settings, int startPage) = nullptr;
     // The delete confirmation; true when confirmed, and then `dontAskAgain` holds the toggle (it is not
     // written otherwise).

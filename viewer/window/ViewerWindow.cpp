@@ -442,11 +442,11 @@ void ViewerWindow::OnSettingsCommand(int startPage)
     if (upperLayers_.showSettingsDialog == nullptr) {
         return;
     }
-    Settings copy = GetSettings();
-    if (!upperLayers_.showSettingsDialog(hwnd, &copy, startPage)) {
+    // The window writes only what it edits, so what changed meanwhile (a file handed over by a second
+    // start while it was open) stays.
+    if (!upperLayers_.showSettingsDialog(hwnd, &GetSettings(), startPage)) {
         return;
     }
-    GetSettings() = copy;
     ApplySettings();
     const Settings& settings = GetSettings();
     view_.RefitOrCenter(false, GetViewRect(), ShownExtent(), ZoomSettingsFrom(settings));

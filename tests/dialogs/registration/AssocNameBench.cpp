@@ -19,6 +19,7 @@
 #include "RegistrationFixtures.h"
 #include "dialogs/registration/AssocAppName.h"
 #include "imaging/FolderFileList.h"
+#include "support/BenchClock.h"
 #include "support/LorvaProcess.h"
 
 namespace t = lorva::test;
@@ -26,18 +27,6 @@ namespace t = lorva::test;
 namespace {
 
 const std::wstring kProgIdPrefix = L"LorvaBench.Type";
-
-double Seconds()
-{
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 std::vector<std::wstring> Extensions()
 {
@@ -48,7 +37,7 @@ std::vector<std::wstring> Extensions()
 // One refresh as the table does it: every row re-read, a change counted when a name differs.
 double TimeRefresh(const std::vector<std::wstring>& extensions, std::vector<std::wstring>& shown, int& changes)
 {
-    const double start = Seconds();
+    const double start = t::BenchSeconds();
     for (size_t i = 0; i < extensions.size(); ++i) {
         std::wstring name = lorva::GetAssocFriendlyAppName(extensions[i]);
         if (name != shown[i]) {
@@ -56,12 +45,12 @@ double TimeRefresh(const std::vector<std::wstring>& extensions, std::vector<std:
             ++changes;
         }
     }
-    return Seconds() - start;
+    return t::BenchSeconds() - start;
 }
 
 double TimeBare(const std::vector<std::wstring>& extensions, std::vector<std::wstring>& names)
 {
-    const double start = Seconds();
+    const double start = t::BenchSeconds();
     for (size_t i = 0; i < extensions.size(); ++i) {
         wchar_t buffer[MAX_PATH];
         DWORD chars = MAX_PATH;
@@ -72,13 +61,7 @@ double TimeBare(const std::vector<std::wstring>& extensions, std::vector<std::ws
             names[i].clear();
         }
     }
-    return Seconds() - start;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    return t::BenchSeconds() - start;
 }
 
 // Returns false when the measurement is not sound.
@@ -112,8 +95,8 @@ bool RunCase(const char* label, const std::vector<std::wstring>& extensions, siz
     const double theirsBest = *std::min_element(theirs.begin(), theirs.end());
     std::printf("%s (%zu of %zu mapped, %d passes): refresh %.1f us (median %.1f), bare %.1f us (median %.1f); "
                 "refresh / bare: best %.2f, median %.2f\n",
-                label, mapped, extensions.size(), passes, oursBest * 1e6, Median(ours) * 1e6, theirsBest * 1e6,
-                Median(theirs) * 1e6, oursBest / theirsBest, Median(ours) / Median(theirs));
+                label, mapped, extensions.size(), passes, oursBest * 1e6, t::Median(ours) * 1e6, theirsBest * 1e6,
+                t::Median(theirs) * 1e6, oursBest / theirsBest, t::Median(ours) / t::Median(theirs));
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/LorvaProcess.h"
+#include "support/Polling.h"
 #include "support/TempFolder.h"
 #include "support/TestRegistry.h"
 
@@ -31,18 +32,6 @@ protected:
     {
         ASSERT_TRUE(process.Close());
         EXPECT_EQ(process.WaitForExit(), std::optional<DWORD>(0));
-    }
-
-    static bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = t::kDefaultWaitMs)
-    {
-        const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-        do {
-            if (condition()) {
-                return true;
-            }
-            Sleep(20);
-        } while (GetTickCount64() < deadline);
-        return condition();
     }
 };
 
@@ -120,7 +109,7 @@ TEST_F(ProgramStartTest, SavedMaximisedStartsMaximisedUnlessStartedMinimised)
         ASSERT_TRUE(viewer.Start());
         HWND window = viewer.WaitForWindow();
         ASSERT_NE(window, nullptr);
-        EXPECT_TRUE(WaitUntil([&] { return IsZoomed(window) != FALSE; }));
+        EXPECT_TRUE(t::PollUntil([&] { return IsZoomed(window) != FALSE; }));
         ExpectClosesWithZero(viewer);
         EXPECT_EQ(t::ReadDwordValue(L"winMaximized"), std::optional<DWORD>(1));
     }
@@ -129,7 +118,7 @@ TEST_F(ProgramStartTest, SavedMaximisedStartsMaximisedUnlessStartedMinimised)
         ASSERT_TRUE(viewer.Start(L"", L"", SW_SHOWMINNOACTIVE));
         HWND window = viewer.WaitForWindow();
         ASSERT_NE(window, nullptr);
-        EXPECT_TRUE(WaitUntil([&] { return IsIconic(window) != FALSE; }));
+        EXPECT_TRUE(t::PollUntil([&] { return IsIconic(window) != FALSE; }));
         EXPECT_FALSE(IsZoomed(window));
         ExpectClosesWithZero(viewer);
     }
@@ -178,13 +167,13 @@ TEST_F(ProgramStartTest, SecondStartHandsItsFileToTheRunningViewerAndExitsWithou
     HWND window = first.WaitForWindow();
     ASSERT_NE(window, nullptr);
     ShowWindow(window, SW_MINIMIZE);
-    ASSERT_TRUE(WaitUntil([&] { return IsIconic(window) != FALSE; }));
+    ASSERT_TRUE(t::PollUntil([&] { return IsIconic(window) != FALSE; }));
 
     t::LorvaProcess second;
     ASSERT_TRUE(second.Start(L"picture.png", folder.Path()));
     EXPECT_EQ(second.WaitForExit(), std::optional<DWORD>(0));
     // The running viewer took the message: it came forward, restored from minimised.
-    EXPECT_TRUE(WaitUntil([&] { return IsIconic(window) == FALSE; }));
+    EXPECT_TRUE(t::PollUntil([&] { return IsIconic(window) == FALSE; }));
     const std::vector<HWND> viewers = t::FindTopLevelWindows(t::kViewerClass);
     ASSERT_EQ(viewers.size(), 1u);
     EXPECT_EQ(viewers.front(), window);
@@ -202,11 +191,11 @@ TEST_F(ProgramStartTest, SecondStartWithoutAFileOnlyBringsTheRunningViewerForwar
 
     for (const std::wstring& arguments : {std::wstring(), std::wstring(L"\"") + folder.PathOf(L"missing.png") + L"\""}) {
         ShowWindow(window, SW_MINIMIZE);
-        ASSERT_TRUE(WaitUntil([&] { return IsIconic(window) != FALSE; }));
+        ASSERT_TRUE(t::PollUntil([&] { return IsIconic(window) != FALSE; }));
         t::LorvaProcess second;
         ASSERT_TRUE(second.Start(arguments));
         EXPECT_EQ(second.WaitForExit(), std::optional<DWORD>(0));
-        EXPECT_TRUE(WaitUntil([&] { return IsIconic(window) == FALSE; }));
+        EXPECT_TRUE(t::PollUntil([&] { return IsIconic(window) == FALSE; }));
         EXPECT_EQ(t::FindTopLevelWindows(t::kViewerClass).size(), 1u);
     }
     ExpectClosesWithZero(first);

@@ -195,6 +195,7 @@ struct UpperLayerLog {
     HWND aboutOwner = nullptr;
     int aboutCalls = 0;
     HWND settingsOwner = nullptr;
+    const lorva::Settings* settingsRecord = nullptr;
     int settingsPage = -1;
     bool settingsAnswer = false;
     HWND ocrSet = nullptr;
@@ -210,11 +211,14 @@ lorva::UpperLayerCalls StandInUpperLayers()
         g_upper.aboutOwner = owner;
         ++g_upper.aboutCalls;
     };
-    calls.showSettingsDialog = [](HWND owner, lorva::Settings* copy, int page) {
+    calls.showSettingsDialog = [](HWND owner, lorva::Settings* settings, int page) {
         g_upper.settingsOwner = owner;
+        g_upper.settingsRecord = settings;
         g_upper.settingsPage = page;
-        copy->loopFolder = true;  // an edit that the window must take only on OK
-        copy->jpegQuality = 55;
+        if (g_upper.settingsAnswer) {  // as the settings window does: its edits are written on OK only
+            settings->loopFolder = true;
+            settings->jpegQuality = 55;
+        }
         return g_upper.settingsAnswer;
     };
     calls.setOcrNotifyWindow = [](HWND window) { g_upper.ocrSet = window; };
@@ -253,15 +257,17 @@ TEST(ViewerWindowSeamTest, TheWindowCallsTheUpperLayersThroughItsRecord)
         EXPECT_EQ(g_upper.aboutCalls, 1);
         EXPECT_EQ(g_upper.aboutOwner, hwnd);
 
-        // Cancelled: the edited copy is dropped.
+        // The settings window gets the program's own record (it writes only the fields it edits, and
+        // only on OK). Cancelled: nothing changes.
         g_upper.settingsAnswer = false;
         SendMessageW(hwnd, WM_COMMAND, 40045, 0);
         EXPECT_EQ(g_upper.settingsOwner, hwnd);
+        EXPECT_EQ(g_upper.settingsRecord, &lorva::GetSettings());
         EXPECT_EQ(g_upper.settingsPage, 2);
         EXPECT_FALSE(window.LoopFolder());
         EXPECT_EQ(lorva::GetSettings().jpegQuality, 80);
 
-        // OK: the copy becomes the settings, the window applies them and they are saved.
+        // OK: the window applies the edited settings and they are saved.
         g_upper.settingsAnswer = true;
         SendMessageW(hwnd, WM_COMMAND, 40031, 0);
         EXPECT_EQ(g_upper.settingsPage, 0);

@@ -12,6 +12,7 @@
 
 #include "framework/dpi/UiMetrics.h"
 #include "support/LorvaProcess.h"
+#include "support/Polling.h"
 #include "support/TestRegistry.h"
 #include "viewer/commands/CommandIds.h"
 
@@ -38,17 +39,6 @@ COLORREF ClientPixel(HWND window, int x, int y)
     return color;
 }
 
-bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = 15000)
-{
-    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    while (!condition()) {
-        if (GetTickCount64() > deadline)
-            return false;
-        Sleep(20);
-    }
-    return true;
-}
-
 class AboutBoxTest : public ::testing::Test {
 protected:
     void SetUp() override { t::ClearLorvaKey(); }
@@ -69,35 +59,17 @@ protected:
     {
         viewer_.Post(window_, WM_COMMAND, lorva::cmd::About, 0);
         // Open once it is shown, has the keyboard focus and has disabled the viewer.
-        return WaitUntil([&] {
-            HWND dialog = Dialog();
-            HWND focus = Focus();
-            return dialog && IsWindowVisible(dialog) && focus && (focus == dialog || IsChild(dialog, focus)) &&
-                   !IsWindowEnabled(window_);
-        });
+        return viewer_.WaitForModal(window_, kDialogClass) != nullptr;
     }
-    std::vector<HWND> Dialogs() const { return t::FindTopLevelWindows(kDialogClass, viewer_.Pid()); }
+    std::vector<HWND> Dialogs() const { return viewer_.Windows(kDialogClass); }
     HWND Dialog() const
     {
         const std::vector<HWND> all = Dialogs();
         return all.empty() ? nullptr : all.front();
     }
     // The focused window of the viewer's thread: where typed keys go.
-    HWND Focus() const
-    {
-        GUITHREADINFO info{};
-        info.cbSize = sizeof(info);
-        if (!GetGUIThreadInfo(GetWindowThreadProcessId(window_, nullptr), &info))
-            return nullptr;
-        return info.hwndFocus;
-    }
-    void Type(WPARAM key)
-    {
-        HWND target = Focus();
-        const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(static_cast<UINT>(key), MAPVK_VK_TO_VSC)) << 16;
-        PostMessageW(target, WM_KEYDOWN, key, 1 | scan);
-        PostMessageW(target, WM_KEYUP, key, static_cast<LPARAM>(1 | scan | (3LL << 30)));
-    }
+    HWND Focus() const { return t::FocusOnThreadOf(window_); }
+    void Type(WPARAM key) { t::PostTypedKey(Focus(), key); }
     int S(int length) const
     {
         lorva::UiMetrics metrics;
@@ -106,7 +78,7 @@ protected:
     }
     bool ClosedAndViewerBack()
     {
-        return WaitUntil([&] {
+        return t::PollUntil([&] {
             return Dialogs().empty() && IsWindowEnabled(window_) && GetForegroundWindow() == window_;
         });
     }
@@ -161,7 +133,7 @@ TEST_F(AboutBoxTest, OneBoxOwnedByTheDisabledViewerAtScreenDpi)
         EXPECT_EQ(button.bottom - button.top, S(30));
 
         // The divider under the product name and the background below it, in the theme's colours.
-        EXPECT_TRUE(WaitUntil([&] {
+        EXPECT_TRUE(t::PollUntil([&] {
             return ClientPixel(dialog, S(200), S(62)) == theme.background &&
                    ClientPixel(dialog, S(200), S(58)) == theme.divider;
         }));
