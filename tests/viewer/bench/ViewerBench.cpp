@@ -53,6 +53,7 @@
 #include "imaging/FrameChains.h"
 #include "imaging/ImageLibrary.h"
 #include "imaging/PixelMath.h"
+#include "support/BenchClock.h"
 #include "support/TempFolder.h"
 #include "viewer/commands/CommandIds.h"
 #include "viewer/startup/StartupRules.h"
@@ -69,14 +70,6 @@ struct PictureSize {
 };
 PictureSize g_size;
 int g_runs = 3;
-
-double Now()
-{
-    LARGE_INTEGER f, c;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&c);
-    return static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
-}
 
 double RawBytes()
 {
@@ -188,9 +181,9 @@ void Pump()
 // Pumps messages until `done` holds (at most 60 s); false on time-out.
 bool WaitUntil(const std::function<bool()>& done)
 {
-    const double until = Now() + 60;
+    const double until = t::BenchSeconds() + 60;
     while (!done()) {
-        if (Now() > until) {
+        if (t::BenchSeconds() > until) {
             return false;
         }
         Pump();
@@ -202,10 +195,10 @@ bool WaitUntil(const std::function<bool()>& done)
 // A repaint of the whole client area, timed: it waits for whatever the previous paint left running.
 double Repaint(HWND window)
 {
-    const double t0 = Now();
+    const double t0 = t::BenchSeconds();
     InvalidateRect(window, nullptr, FALSE);
     UpdateWindow(window);
-    return Now() - t0;
+    return t::BenchSeconds() - t0;
 }
 
 // The window loads the stored settings while it is created; gpuAccel is set after that, before the
@@ -339,19 +332,19 @@ Road Drive(const std::wstring& first, const std::wstring& second, bool gpu)
             road.ok = false;
             return road;
         }
-        double t0 = Now();
+        double t0 = t::BenchSeconds();
         road.ok &= window.OpenPath(first);
         UpdateWindow(window.hwnd);
-        const double open = Now() - t0;
+        const double open = t::BenchSeconds() - t0;
         const double openSettle = Repaint(window.hwnd);
         Pump();
         // The preload worker decodes the neighbour now (and keeps it only when it fits the cache).
         road.ok &= WaitUntil([&] { return window.Preload().Idle(); });
         road.preloaded = window.Preload().Contains(second);
-        t0 = Now();
+        t0 = t::BenchSeconds();
         SendMessageW(window.hwnd, WM_COMMAND, lorva::cmd::Next, 0);
         UpdateWindow(window.hwnd);
-        const double next = Now() - t0;
+        const double next = t::BenchSeconds() - t0;
         const double nextSettle = Repaint(window.hwnd);
         Pump();
         road.ok &= window.Image().Width() == static_cast<std::int32_t>(g_size.width);
@@ -386,13 +379,13 @@ Replace MeasureReplace(const std::wstring& path)
     for (int run = 0; run < g_runs; ++run) {
         lorva::CurrentImage image;
         r.ok &= image.LoadFile(path);
-        double t0 = Now();
+        double t0 = t::BenchSeconds();
         r.ok &= image.ReplacePixels(&descriptor) == 2;
-        r.replace = std::min(r.replace, Now() - t0);
-        t0 = Now();
+        r.replace = std::min(r.replace, t::BenchSeconds() - t0);
+        t0 = t::BenchSeconds();
         auto copy = NewPixels(pixels.size());
         std::memcpy(copy.get(), pixels.data(), pixels.size());
-        r.copy = std::min(r.copy, Now() - t0);
+        r.copy = std::min(r.copy, t::BenchSeconds() - t0);
         r.ok &= copy[3] == 0xFF;
     }
     return r;
@@ -404,9 +397,9 @@ double LoadAlone(const std::wstring& path, bool& ok)
     double best = 1e30;
     for (int run = 0; run < g_runs; ++run) {
         auto image = std::make_unique<lorva::CurrentImage>();
-        const double t0 = Now();
+        const double t0 = t::BenchSeconds();
         ok &= image->LoadFile(path);
-        best = std::min(best, Now() - t0);
+        best = std::min(best, t::BenchSeconds() - t0);
     }
     return best;
 }
@@ -416,9 +409,9 @@ double Best(F&& decode, bool& ok)
 {
     double best = 1e30;
     for (int i = 0; i < g_runs; ++i) {
-        const double t0 = Now();
+        const double t0 = t::BenchSeconds();
         ok &= decode();
-        best = std::min(best, Now() - t0);
+        best = std::min(best, t::BenchSeconds() - t0);
     }
     return best;
 }
@@ -477,9 +470,9 @@ bool Run(const wchar_t* label, const wchar_t* extension, bool (*write)(const std
 double DecodeAlone(const std::wstring& path)
 {
     lorva::CurrentImage image;
-    const double t0 = Now();
+    const double t0 = t::BenchSeconds();
     image.LoadFile(path);
-    return Now() - t0;
+    return t::BenchSeconds() - t0;
 }
 
 t::TestPicture PhotoLike(std::uint32_t seed, std::uint32_t width, std::uint32_t height)
@@ -522,18 +515,18 @@ bool RunPreloaded(std::uint32_t width, std::uint32_t height, bool gpu, double go
         }
         lorva::CurrentImage image;
         for (int i = 0; i < 5; ++i) {
-            const double t0 = Now();
+            const double t0 = t::BenchSeconds();
             image.AdoptDecodedImage(decoded);
-            adopts.push_back(Now() - t0);
+            adopts.push_back(t::BenchSeconds() - t0);
         }
         // The bare work of that: one copy of the pixels and one premultiplied copy, into buffers of the
         // same size already touched (as the current image reuses those of the picture before).
         std::vector<uint8_t> copy(decoded.frames[0].pixels.size()), premultiplied(copy.size());
         for (int i = 0; i < 5; ++i) {
-            const double t0 = Now();
+            const double t0 = t::BenchSeconds();
             copy = decoded.frames[0].pixels;
             lorva::PremultiplyPixels(copy.data(), premultiplied.data(), copy.size() / 4);
-            bare.push_back(Now() - t0);
+            bare.push_back(t::BenchSeconds() - t0);
         }
     }
 
@@ -553,13 +546,13 @@ bool RunPreloaded(std::uint32_t width, std::uint32_t height, bool gpu, double go
         ok = WaitUntil([&] { return window.Preload().Contains(target) && window.Preload().Idle(); });
         // The floor: painting the shown picture again.
         InvalidateRect(window.hwnd, nullptr, FALSE);
-        double t0 = Now();
+        double t0 = t::BenchSeconds();
         UpdateWindow(window.hwnd);
-        repaints.push_back(Now() - t0);
-        t0 = Now();
+        repaints.push_back(t::BenchSeconds() - t0);
+        t0 = t::BenchSeconds();
         SendMessageW(window.hwnd, WM_KEYDOWN, forward ? VK_RIGHT : VK_LEFT, 0);
         UpdateWindow(window.hwnd);
-        steps.push_back(Now() - t0);
+        steps.push_back(t::BenchSeconds() - t0);
         ok = ok && window.Image().DibWidth() == static_cast<int32_t>(width);
         Pump();
     }
