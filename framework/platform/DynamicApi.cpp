@@ -187,4 +187,17 @@ HRESULT LoadWinRtFunctions(WinRtFunctions* functions)
     return all ? S_OK : HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
 }
 
+RoGetActivationFactoryFn RoGetActivationFactory()
+{
+    static const auto fn = FindFunction<RoGetActivationFactoryFn>(CombaseModule(nullptr), "RoGetActivationFactory");
+    return fn;
+}
+
+WindowsGetStringRawBufferFn WindowsGetStringRawBuffer()
+{
+    static const auto fn =
+        FindFunction<WindowsGetStringRawBufferFn>(CombaseModule(nullptr), "WindowsGetStringRawBuffer");
+    return fn;
+}
+
 } // namespace lorva::DynamicApi

@@ -102,4 +102,11 @@ HMODULE CombaseModule(DWORD* error);
 // (ERROR_PROC_NOT_FOUND), with the found ones filled in, when any export is missing.
 HRESULT LoadWinRtFunctions(WinRtFunctions* functions);
 
+// Two more combase exports, for code that asks a class for its statics or factory and reads the
+// strings it returns (text recognition); null when combase or the export is missing.
+using RoGetActivationFactoryFn = HRESULT(WINAPI*)(HSTRING classId, REFIID iid, void** factory);
+using WindowsGetStringRawBufferFn = const wchar_t*(WINAPI*)(HSTRING string, UINT32* length);
+RoGetActivationFactoryFn RoGetActivationFactory();
+WindowsGetStringRawBufferFn WindowsGetStringRawBuffer();
+
 } // namespace lorva::DynamicApi

@@ -12,12 +12,15 @@
 #include "dialogs/delete/DeleteDialog.h"
 #include "dialogs/enhance/EnhanceDialog.h"
 #include "dialogs/input/InputDialog.h"
+#include "dialogs/ocr/OcrProgressDialog.h"
+#include "dialogs/recording/RecordingSettingsDialog.h"
 #include "dialogs/kit/DialogWindow.h"
 #include "dialogs/resize/ResizeDialog.h"
 #include "dialogs/text/TextDialog.h"
 #include "dialogs/theme/ThemeDialog.h"
 #include "dialogs/theme/ThemeGrid.h"
 #include "framework/dpi/UiFonts.h"
+#include "framework/settings/Settings.h"
 #include "framework/theme/ThemeDecision.h"
 #include "framework/theme/UiPalette.h"
 
@@ -119,6 +122,23 @@ TEST_P(DialogScreenshotTest, ScreenshotsOfTheModalDialogs)
     Modal(L"theme", [&] {
         ThemeConfig config{3, kThemePresetColors[13]};
         ShowThemeDialog(owner, config, nullptr);
+    });
+}
+
+TEST_P(DialogScreenshotTest, ScreenshotsOfTheScreenToolsDialogs)
+{
+    // The two dialogs laid out in 96-dpi units (the suite also runs them at 192 dpi).
+    class Running : public OcrProgressTask {
+    public:
+        bool Poll() override { return cancelled; }
+        void Cancel() override { cancelled = true; }
+        bool cancelled = false;
+    } task;
+    HWND owner = owner_.Handle();
+    Modal(L"ocr-progress", [&] { RunOcrProgressDialog(owner, task); });
+    Modal(L"recording-settings", [&] {
+        Settings settings;
+        ShowRecordingSettingsDialog(owner, settings);
     });
 }
 

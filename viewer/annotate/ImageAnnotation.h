@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/StraightPixels.h"
 #include "viewer/seam/AnnotationServiceApi.h"
 
 namespace lorva {
@@ -41,14 +42,6 @@ public:
 protected:
     ~AnnotationHost() = default;
 };
-
-// The straight-alpha copy of a premultiplied 32-bit picture and its descriptor (stride 4 × width).
-struct StraightPixels {
-    std::vector<uint8_t> pixels;
-    ImageDescriptor descriptor = {};
-};
-// False when the picture is empty or the copy cannot be allocated.
-bool MakeStraightPixels(const uint8_t* premultiplied, int32_t width, int32_t height, StraightPixels& out);
 
 class ImageAnnotation {
 public:

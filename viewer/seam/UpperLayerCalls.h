@@ -17,7 +17,7 @@
 // imaging/PasswordPrompt.h, the settings record in framework/settings/, the theme choice in
 // framework/theme/ThemeConfig.h, the enhance and resize records in imaging/EditRequests.h, the
 // annotation service's table and records beside this file (AnnotationServiceApi.h, which screentools/
-// includes).
+// includes), and the screen tools' object and host interface (ScreenToolsApi.h).
 #pragma once
 
 #include <windows.h>
@@ -29,6 +29,7 @@
 #include "imaging/EditRequests.h"
 #include "imaging/PasswordPrompt.h"
 #include "viewer/seam/AnnotationServiceApi.h"
+#include "viewer/seam/ScreenToolsApi.h"
 
 namespace lorva {
 
@@ -80,6 +81,9 @@ struct UpperLayerCalls {
     void (*clearRecorderNotifyWindow)(HWND window) = nullptr;
     // The annotation service's one static table (its records: AnnotationServiceApi.h).
     const AnnotationServiceTable* (*annotationService)() = nullptr;
+    // The viewer window's screen tools (capture, pins, recording, text recognition, standby), made at the
+    // window's construction over the window's host interface (ScreenToolsApi.h).
+    CreateScreenToolsFn createScreenTools = nullptr;
 };
 
 }  // namespace lorva

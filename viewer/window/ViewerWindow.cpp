@@ -27,10 +27,16 @@ constexpr int kSettingsToolbarPage = 2;
 
 }  // namespace
 
-ViewerWindow::ViewerWindow(const UpperLayerCalls& upperLayers) : upperLayers_(upperLayers) {}
+ViewerWindow::ViewerWindow(const UpperLayerCalls& upperLayers) : upperLayers_(upperLayers)
+{
+    if (upperLayers_.createScreenTools != nullptr) {
+        screenTools_ = upperLayers_.createScreenTools(*this);
+    }
+}
 
 ViewerWindow::~ViewerWindow()
 {
+    screenTools_.reset();
     textScaleWatcher_.Stop();
     // An animation streamed from an archive entry's temporary file closes it before the members go, so
     // that the archive session can delete its folder when it closes.
@@ -77,8 +83,11 @@ bool ViewerWindow::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
         result = 0;
         return true;
     }
-    // Later: WM_CLOSE (standby), WM_HOTKEY and the hot-key retry timer, then the screen tools'
-    // registered messages and the tray icon message.
+    // WM_CLOSE (standby hides the window), WM_HOTKEY, the hot-key retry timer, the registered messages
+    // and the tray icon's message.
+    if (screenTools_ && screenTools_->OnMessage(message, wParam, lParam, result)) {
+        return true;
+    }
 
     switch (message) {
     case WM_CREATE:
@@ -174,14 +183,21 @@ bool ViewerWindow::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
         OnAnimStreamNotify();
         result = 0;
         return true;
+    case kMsgOcrProvidersChanged:
+        OnOcrProvidersChanged();
+        result = 0;
+        return true;
+    case kMsgRecorderCapsChanged:
+        OnRecorderCapsChanged();
+        result = 0;
+        return true;
     case kMsgArchiveRequestsWaiting:
         RunDeferredArchiveRequests();
         result = 0;
         return true;
     default:
         // Later: WM_CONTEXTMENU and WM_INITMENUPOPUP (menus), WM_NCLBUTTONDBLCLK on the menu bar
-        // (borderless mode), 0xBB10/0xBB11 (toolbar), 0xBB22/0xBB23 (screen tools), and the dark
-        // menu bar's filter before DefProc.
+        // (borderless mode), 0xBB10/0xBB11 (toolbar), and the dark menu bar's filter before DefProc.
         return false;
     }
 }
@@ -218,7 +234,9 @@ bool ViewerWindow::OnCreate()
     // Later: the toolbar's SetVisible.
     UpdateToolbarDock();
     ApplyTheme();
-    // Later: InitScreenTools.
+    if (screenTools_) {
+        screenTools_->Init();
+    }
     return true;
 }
 
@@ -273,7 +291,9 @@ void ViewerWindow::OnDestroy()
         upperLayers_.clearOcrNotifyWindow(hwnd);
     }
     KillTimer(hwnd, kMsgOcrProvidersChanged);
-    // Later: ShutdownScreenTools (it also clears the recorder's notice window).
+    if (screenTools_) {
+        screenTools_->Shutdown();  // it also clears the recorder's notice window
+    }
 
     Settings& settings = GetSettings();
     if (settings.saveLayout) {
@@ -373,7 +393,14 @@ bool ViewerWindow::OnTimer(UINT_PTR id)
         playback_.OnTick();
         return true;
     }
-    // Later: 0xBB22 and 0xBB23 (screen tools).
+    if (id == kMsgOcrProvidersChanged) {
+        OnOcrProvidersChanged();
+        return true;
+    }
+    if (id == kMsgRecorderCapsChanged) {
+        OnRecorderCapsChanged();
+        return true;
+    }
     return false;
 }
 
@@ -390,7 +417,11 @@ void ViewerWindow::ClearToast()
 bool ViewerWindow::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const WORD id = LOWORD(wParam);
-    // Later: the screen tools' ids come first (capture, pins, standby, recording, text recognition).
+    // The screen tools' ids first (capture, pins, standby, recording, text recognition); an audio source
+    // or OCR provider command that did not apply goes on down the list.
+    if (screenTools_ && screenTools_->OnCommand(id)) {
+        return true;
+    }
     switch (id) {
     case cmd::Exit:
         exitRequested_ = true;

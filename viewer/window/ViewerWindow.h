@@ -24,7 +24,10 @@
 //   are declared by the concern that owns them (timer 101 and 0xBB21 in playback/Playback.h, timer
 //   102 in overlays/Toast.h, 0xBB20 in imaging/ThumbCache.h); the window's own are below.
 // - Calls up the layer order (dialogs, screen tools) go through the seam record given at construction
-//   (viewer/seam/UpperLayerCalls.h); every entry may be null.
+//   (viewer/seam/UpperLayerCalls.h); every entry may be null. The screen tools are one object made
+//   through the seam over the window's ScreenToolsHost (viewer/seam/ScreenToolsApi.h; the glue is
+//   ViewerWindowScreenTools.cpp): it sees the messages first, takes its command ids and answers their
+//   state and submenus.
 //
 // Adding a concern (menus/, toolbar/, filmstrip/, infopanel/, ...): put its object, its rules and, if
 // it calls back, its host interface in its folder; add one member here (after the state it reads),
@@ -35,6 +38,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,6 +60,7 @@
 #include "viewer/overlays/Toast.h"
 #include "viewer/playback/Playback.h"
 #include "viewer/render/ViewPainter.h"
+#include "viewer/seam/ScreenToolsApi.h"
 #include "viewer/seam/UpperLayerCalls.h"
 
 namespace lorva {
@@ -74,7 +79,7 @@ inline constexpr UINT kMsgTrayIcon = WM_APP + 0x12C; // 0x812C
 inline constexpr UINT_PTR kTimerHotkeyRetry = 0x4653484B;
 inline constexpr int kIconResourceId = 101;
 
-class ViewerWindow : public Vesk::CUserWindow, private PlaybackHost, private AnnotationHost {
+class ViewerWindow : public Vesk::CUserWindow, private PlaybackHost, private AnnotationHost, private ScreenToolsHost {
 public:
     explicit ViewerWindow(const UpperLayerCalls& upperLayers = {});
     ~ViewerWindow() override;
@@ -152,6 +157,9 @@ public:
     // on the current picture; the service's completion takes the result back.
     void AnnotateCurrentImage();
     bool AnnotationPending() const { return annotation_.Pending(); }
+    // The screen tools made through the seam (null without them).
+    ScreenTools* Tools() const { return screenTools_.get(); }
+    bool UnsavedCapture() const { return unsavedCapture_; }
     bool Playing() const { return playback_.Playing(); }
     uint32_t LoopCounter() const { return playback_.LoopCounter(); }
 
@@ -266,6 +274,22 @@ private:
     bool AnnotationWindowClosing() const override { return closing_; }
     void OnAnnotationApplied() override;
 
+    // ScreenToolsHost (ViewerWindowScreenTools.cpp).
+    HWND ScreenToolsWindow() const override { return hwnd; }
+    bool ScreenToolsClosing() const override { return closing_; }
+    bool ScreenToolsExitRequested() const override { return exitRequested_; }
+    bool ScreenToolsCropMode() const override { return crop_.Active(); }
+    bool ScreenToolsHasImage() const override;
+    const uint8_t* ScreenToolsDisplayPixels(int32_t* width, int32_t* height) const override;
+    std::wstring ScreenToolsCurrentPath() const override;
+    bool AdoptScreenshot(DecodedImage& screenshot) override;
+    void ShowScreenToolsToast(const std::wstring& text, uint32_t lifetimeMs) override { ShowToast(text, lifetimeMs); }
+    void RebuildMainMenu() override;
+    uint32_t OcrMaskAtMenuBuild() const override;
+    // Messages and timers 0xBB22 and 0xBB23.
+    void OnOcrProvidersChanged();
+    void OnRecorderCapsChanged();
+
     // PlaybackHost (ViewerWindowPlayback.cpp).
     HWND PlaybackWindow() const override { return hwnd; }
     bool PlaybackHeld() const override { return crop_.Active(); }
@@ -275,7 +299,7 @@ private:
     // Calls up the layer order; each entry may be null.
     const UpperLayerCalls upperLayers_;
 
-    // Screen-tools flags (the screen tools' own state arrives with them).
+    // Screen-tools flags; their own state is the screen tools' object (last member).
     bool exitRequested_ = false;
     bool closing_ = false;
     bool ocrNoticesAccepted_ = false;
@@ -328,6 +352,8 @@ private:
     ViewPainter painter_;
     InfoPanel infoPanel_{upperLayers_.createModernButton};
     TextScaleWatcher textScaleWatcher_;
+    // Made last, over the window's host interface; gone first.
+    std::unique_ptr<ScreenTools> screenTools_;
 };
 
 } // namespace lorva

@@ -11,8 +11,8 @@ void ViewerWindow::AnnotateCurrentImage()
 
 bool ViewerWindow::AnnotationHeld() const
 {
-    // Later: a screen capture or a recording region selection in progress holds it too.
-    return crop_.Active();
+    // A screen capture or a recording region selection in progress holds it too.
+    return crop_.Active() || (screenTools_ && screenTools_->Capturing());
 }
 
 void ViewerWindow::OnAnnotationApplied()

@@ -41,6 +41,7 @@ bool ViewerWindow::IsCommandEnabled(UINT id) const
     const AnnotationServiceTable* annotationService = annotation_.Service();
     context.annotationService = annotationService != nullptr;
     context.annotationActive = annotationService != nullptr && annotationService->IsAnnotationSessionActive() != 0;
+    context.capturing = screenTools_ && screenTools_->Capturing();
     return lorva::IsCommandEnabled(static_cast<cmd::CommandId>(id), context);
 }
 
