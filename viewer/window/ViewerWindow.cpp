@@ -144,6 +144,13 @@ bool ViewerWindow::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
         OnLButtonDblClk(lParam);
         result = 0;
         return true;
+    case WM_NCLBUTTONDBLCLK:
+        if (wParam != HTMENU) {
+            return false;  // the caption keeps the system's maximise
+        }
+        modes_.ToggleBorderless();
+        result = 0;
+        return true;
     case WM_DROPFILES:
         OnDropFiles(reinterpret_cast<HDROP>(wParam));
         result = 0;
@@ -457,7 +464,7 @@ bool ViewerWindow::OnCommand(WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
-    if (OnViewCommand(id)) {
+    if (OnViewCommand(id) || OnEditCommand(id, lParam)) {
         return true;
     }
     if (id >= cmd::LanguageFirst && id <= cmd::LanguageLast) {

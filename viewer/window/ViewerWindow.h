@@ -52,6 +52,7 @@
 #include "viewer/annotate/ImageAnnotation.h"
 #include "viewer/archive/ArchiveCallGuard.h"
 #include "viewer/crop/CropMode.h"
+#include "viewer/edit/ImageEdits.h"
 #include "viewer/filmstrip/Filmstrip.h"
 #include "viewer/infopanel/InfoPanel.h"
 #include "viewer/input/PointerTracker.h"
@@ -62,6 +63,8 @@
 #include "viewer/render/ViewPainter.h"
 #include "viewer/seam/ScreenToolsApi.h"
 #include "viewer/seam/UpperLayerCalls.h"
+#include "viewer/theme/ThemeChoice.h"
+#include "viewer/view/WindowModes.h"
 
 namespace lorva {
 
@@ -79,7 +82,13 @@ inline constexpr UINT kMsgTrayIcon = WM_APP + 0x12C; // 0x812C
 inline constexpr UINT_PTR kTimerHotkeyRetry = 0x4653484B;
 inline constexpr int kIconResourceId = 101;
 
-class ViewerWindow : public Vesk::CUserWindow, private PlaybackHost, private AnnotationHost, private ScreenToolsHost {
+class ViewerWindow : public Vesk::CUserWindow,
+                     private PlaybackHost,
+                     private AnnotationHost,
+                     private EditHost,
+                     private WindowModesHost,
+                     private ThemeChoiceHost,
+                     private ScreenToolsHost {
 public:
     explicit ViewerWindow(const UpperLayerCalls& upperLayers = {});
     ~ViewerWindow() override;
@@ -157,6 +166,21 @@ public:
     // on the current picture; the service's completion takes the result back.
     void AnnotateCurrentImage();
     bool AnnotationPending() const { return annotation_.Pending(); }
+
+    // Crop mode, command 40027 and key K (ViewerWindowCrop.cpp, crop/CropMode.h).
+    // Enters crop mode over the picture, or leaves it when it is on; playback stops either way.
+    void OnCropCommand();
+    // Chooses an aspect preset (0 free, 1 1:1, 2 4:3, 3 16:9).
+    void SetCropAspect(int32_t mode);
+    // Cuts the picture to the rectangle as one undoable edit and leaves crop mode.
+    void CommitCrop();
+    // Leaves crop mode without cutting.
+    void EndCropMode();
+    // The crop rectangle on screen at the present zoom and pan.
+    RECT CropScreenRect() const;
+    // The frame's handle under a client point (crop/CropRules.h).
+    int32_t CropHandleHitTest(POINT point) const;
+    const CropState& Crop() const { return crop_.State(); }
     // The screen tools made through the seam (null without them).
     ScreenTools* Tools() const { return screenTools_.get(); }
     bool UnsavedCapture() const { return unsavedCapture_; }
@@ -174,7 +198,12 @@ public:
     const ThumbCache& Thumbnails() const { return thumbs_; }
     bool TransparencyGrid() const { return transparencyGrid_; }
     bool LoopFolder() const { return loopFolder_; }
-    int JpegQuality() const { return jpegQuality_; }
+    int32_t JpegQuality() const override { return jpegQuality_; }
+    bool HighestQuality() const { return highestQuality_; }
+    bool AutoSaveRotation() const override { return autoSaveRotation_; }
+    bool FullScreen() const { return fullScreen_; }
+    bool Borderless() const { return borderless_; }
+    bool AlwaysOnTop() const { return alwaysOnTop_; }
 
     const ZoomPanState& View() const { return view_; }
     const CurrentImage& Image() const { return image_; }
@@ -263,6 +292,35 @@ private:
     // (ViewerWindowPlayback.cpp).
     AnimBarLayout AnimControlLayout(const RECT& view);
 
+    // Crop mode's share of the mouse (ViewerWindowCrop.cpp): each answers whether crop mode took it.
+    bool OnCropButtonDown(POINT point);
+    bool OnCropButtonUp();
+    bool OnCropMouseMove(POINT point);
+    // Where the crop toolbar's buttons are, for the view as it is now.
+    void PlaceCropButtons();
+
+    // The edit, view and theme commands (ViewerWindowEdit.cpp): rotate, resize, enhance, undo, full
+    // screen, borderless, always on top, the stored toggles and the colour theme dialog.
+    bool OnEditCommand(UINT id, LPARAM lParam);
+    void OnSettingToggle(UINT id);
+
+    // EditHost, WindowModesHost and ThemeChoiceHost (ViewerWindowEdit.cpp).
+    HWND EditWindow() const override { return hwnd; }
+    bool EditHeld() const override { return crop_.Active(); }
+    std::wstring RotationSaveTarget() const override;
+    void OnFileReplaced(const std::wstring& path) override;
+    bool ToolbarAnchor(HWND sender, UINT command, RECT* anchor) const override;
+    void RefitView() override;
+    void RefreshPanelFrames() override;
+    bool RepaintView(bool now) override;
+    HWND ModesWindow() const override { return hwnd; }
+    void HoldMenuBarAside() override;
+    void RestoreMenuBar() override;
+    void RefitAfterFrameChange() override;
+    COLORREF WindowColour() const override;
+    HWND ThemeOwner() const override { return hwnd; }
+    void ApplyThemeSettings() override;
+
     // File information (40037) and the panel's toggle (40039) (ViewerWindowInfoPanel.cpp).
     void OnInfoPanelCommand(UINT id);
     // The archive entry on display, for the panel's rows (not an entry when no archive is browsed).
@@ -328,6 +386,7 @@ private:
     WINDOWPLACEMENT placementBeforeFullScreen_ = {};
     LONG_PTR styleBeforeFullScreen_ = 0;
     bool borderless_ = false;
+    bool alwaysOnTop_ = false;
     bool transparencyGrid_ = true;
     bool loopFolder_ = false;
     bool highestQuality_ = false;
@@ -349,6 +408,9 @@ private:
     Filmstrip filmstrip_{folderList_, thumbs_};
 
     ImageAnnotation annotation_{image_, *this, upperLayers_.annotationService};
+    ImageEdits edits_{image_, upperLayers_, *this};
+    WindowModes modes_{fullScreen_, placementBeforeFullScreen_, styleBeforeFullScreen_, borderless_, alwaysOnTop_,
+                       *this};
     ViewPainter painter_;
     InfoPanel infoPanel_{upperLayers_.createModernButton};
     TextScaleWatcher textScaleWatcher_;
