@@ -26,9 +26,12 @@ bool HasExtension(const std::wstring& pathOrName, std::initializer_list<const wc
 } // namespace
 
 bool IsAnimationExtension(const std::wstring& p) { return HasExtension(p, {L".gif", L".apng", L".png", L".webp"}); }
+bool IsBmpExtension(const std::wstring& p) { return HasExtension(p, {L".bmp"}); }
 bool IsGifExtension(const std::wstring& p) { return HasExtension(p, {L".gif"}); }
 bool IsHeifExtension(const std::wstring& p) { return HasExtension(p, {L".heic", L".heif"}); }
 bool IsIcoExtension(const std::wstring& p) { return HasExtension(p, {L".ico"}); }
+bool IsJpegExtension(const std::wstring& p) { return HasExtension(p, {L".jpg", L".jpeg", L".jpe", L".jfif"}); }
+bool IsPngExtension(const std::wstring& p) { return HasExtension(p, {L".png"}); }
 bool IsSvgExtension(const std::wstring& p) { return HasExtension(p, {L".svg"}); }
 bool IsTiffExtension(const std::wstring& p) { return HasExtension(p, {L".tif", L".tiff"}); }
 bool IsMetafileExtension(const std::wstring& p) { return HasExtension(p, {L".emf", L".wmf"}); }

@@ -153,6 +153,13 @@ bool ViewerWindow::RouteMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
         OnLButtonDblClk(lParam);
         result = 0;
         return true;
+    case WM_NCLBUTTONDBLCLK:
+        if (wParam != HTMENU) {
+            return false;  // the caption keeps the system's maximise
+        }
+        modes_.ToggleBorderless();
+        result = 0;
+        return true;
     case WM_DROPFILES:
         OnDropFiles(reinterpret_cast<HDROP>(wParam));
         result = 0;
@@ -488,7 +495,8 @@ bool ViewerWindow::OnCommand(WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
-    if (OnViewCommand(id) || OnChromeCommand(id)) {
+    if (OnViewCommand(id) || OnEditCommand(id, lParam) || files_.OnCommand(id) || openSave_.OnCommand(id) ||
+        conversions_.OnCommand(id) || OnChromeCommand(id)) {
         return true;
     }
     if (id >= cmd::LanguageFirst && id <= cmd::LanguageLast) {

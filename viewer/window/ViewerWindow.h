@@ -8,18 +8,22 @@
 //   every message, creates and destroys, and owns one object per concern, each in a folder of its own
 //   under viewer/: the painter (render/), the pointer tracker (input/), playback (playback/), the
 //   toast and the overlays' drawing (overlays/), the filmstrip (filmstrip/), crop mode (crop/),
-//   annotating the image (annotate/), the information panel (infopanel/), the menus (menus/), the
+//   annotating the image (annotate/), the information panel (infopanel/), the edits (edit/), the
+//   window modes (view/), the colour theme choice and the chrome's colours (theme/), the file commands
+//   (files/), open, save and wallpaper (opensave/), the conversions (convert/), the menus (menus/), the
 //   toolbar (toolbar/) and the dark menu bar (framework/menu/), with the pure rules beside them
-//   (input/, playback/, startup/, commands/, title/, navigation/, theme/). The thumbnail cache
-//   (imaging/ThumbCache.h) is imaging state that the filmstrip reads.
+//   (input/, playback/, startup/, commands/, title/, navigation/). The thumbnail cache
+//   (imaging/ThumbCache.h) is imaging state that the filmstrip reads. The system's modal dialogs that
+//   commands open come through one record (systemdialogs/), which tests replace.
 // - The window's own files are glue only: ViewerWindow.cpp (message map, creation, destruction,
 //   settings, window-level commands), ViewerWindowOpen.cpp (opening, loading, navigation, title),
 //   ViewerWindowPaint.cpp (painting), ViewerWindowInput.cpp (keys, mouse, view commands),
 //   ViewerWindowPlayback.cpp (playback), ViewerWindowArchive.cpp (browsing archives, the preload
-//   cache's requests), ViewerWindowInfoPanel.cpp (the information panel), ViewerWindowCommands.cpp
-//   (the command state) and ViewerWindowChrome.cpp (menus, toolbar and theme). They read the
-//   messages, ask the concerns and apply what they answer. The method names that other code knows
-//   (OpenPath, LoadCurrentImage, UpdateTitle,
+//   cache's requests), ViewerWindowInfoPanel.cpp (the information panel), ViewerWindowEdit.cpp (the
+//   edit, view and theme-dialog commands), ViewerWindowFiles.cpp (what the file commands ask),
+//   ViewerWindowCommands.cpp (the command state) and ViewerWindowChrome.cpp (menus, toolbar and
+//   theme). They read the messages, ask the concerns and apply what they answer. The method names that
+//   other code knows (OpenPath, LoadCurrentImage, UpdateTitle,
 //   GetViewRect, ShowToast, GetAnimationStatus, ...) stay here and forward to the concern.
 // - A concern never includes this header. It gets what it needs at construction: references to the
 //   shared state it reads, and, when it must call back, a small host interface declared in its own
@@ -57,20 +61,27 @@
 #include "viewer/commands/CommandState.h"
 #include "viewer/annotate/ImageAnnotation.h"
 #include "viewer/archive/ArchiveCallGuard.h"
+#include "viewer/convert/ConversionCommands.h"
 #include "viewer/crop/CropMode.h"
+#include "viewer/edit/ImageEdits.h"
+#include "viewer/files/FileCommands.h"
 #include "viewer/filmstrip/Filmstrip.h"
 #include "viewer/infopanel/InfoPanel.h"
 #include "viewer/input/PointerTracker.h"
 #include "viewer/input/ZoomPan.h"
 #include "viewer/menus/MainMenu.h"
+#include "viewer/opensave/OpenSaveCommands.h"
 #include "viewer/overlays/OverlayLayout.h"
 #include "viewer/overlays/Toast.h"
 #include "viewer/playback/Playback.h"
 #include "viewer/render/ViewPainter.h"
 #include "viewer/seam/ScreenToolsApi.h"
 #include "viewer/seam/UpperLayerCalls.h"
+#include "viewer/systemdialogs/SystemDialogs.h"
+#include "viewer/theme/ThemeChoice.h"
 #include "viewer/theme/ThemeColors.h"
 #include "viewer/toolbar/Toolbar.h"
+#include "viewer/view/WindowModes.h"
 
 namespace lorva {
 
@@ -90,8 +101,12 @@ inline constexpr int kIconResourceId = 101;
 class ViewerWindow : public Vesk::CUserWindow,
                      private PlaybackHost,
                      private AnnotationHost,
+                     private EditHost,
+                     private WindowModesHost,
+                     private ThemeChoiceHost,
                      private MenuHost,
-                     private ScreenToolsHost {
+                     private ScreenToolsHost,
+                     private FileCommandHost {
 public:
     explicit ViewerWindow(const UpperLayerCalls& upperLayers = {});
     ~ViewerWindow() override;
@@ -175,11 +190,29 @@ public:
     // on the current picture; the service's completion takes the result back.
     void AnnotateCurrentImage();
     bool AnnotationPending() const { return annotation_.Pending(); }
+
+    // Crop mode, command 40027 and key K (ViewerWindowCrop.cpp, crop/CropMode.h).
+    // Enters crop mode over the picture, or leaves it when it is on; playback stops either way.
+    void OnCropCommand();
+    // Chooses an aspect preset (0 free, 1 1:1, 2 4:3, 3 16:9).
+    void SetCropAspect(int32_t mode);
+    // Cuts the picture to the rectangle as one undoable edit and leaves crop mode.
+    void CommitCrop();
+    // Leaves crop mode without cutting.
+    void EndCropMode();
+    // The crop rectangle on screen at the present zoom and pan.
+    RECT CropScreenRect() const;
+    // The frame's handle under a client point (crop/CropRules.h).
+    int32_t CropHandleHitTest(POINT point) const;
+    const CropState& Crop() const { return crop_.State(); }
     // The screen tools made through the seam (null without them).
     ScreenTools* Tools() const { return screenTools_.get(); }
     bool UnsavedCapture() const { return unsavedCapture_; }
     bool Playing() const { return playback_.Playing(); }
     uint32_t LoopCounter() const { return playback_.LoopCounter(); }
+
+    // The system's dialogs that the commands open (tests give stand-ins).
+    void UseSystemDialogs(const SystemDialogs& dialogs) { systemDialogs_ = dialogs; }
 
     // State that tests and the start-up sequence look at.
     bool IsClosing() const { return closing_; }
@@ -192,7 +225,12 @@ public:
     const ThumbCache& Thumbnails() const { return thumbs_; }
     bool TransparencyGrid() const { return transparencyGrid_; }
     bool LoopFolder() const { return loopFolder_; }
-    int JpegQuality() const { return jpegQuality_; }
+    int32_t JpegQuality() const override { return jpegQuality_; }
+    bool HighestQuality() const { return highestQuality_; }
+    bool AutoSaveRotation() const override { return autoSaveRotation_; }
+    bool FullScreen() const { return fullScreen_; }
+    bool Borderless() const { return borderless_; }
+    bool AlwaysOnTop() const { return alwaysOnTop_; }
 
     const ZoomPanState& View() const { return view_; }
     // The current image holds an editable bitmap or a display bitmap.
@@ -339,6 +377,35 @@ private:
     // (ViewerWindowPlayback.cpp).
     AnimBarLayout AnimControlLayout(const RECT& view);
 
+    // Crop mode's share of the mouse (ViewerWindowCrop.cpp): each answers whether crop mode took it.
+    bool OnCropButtonDown(POINT point);
+    bool OnCropButtonUp();
+    bool OnCropMouseMove(POINT point);
+    // Where the crop toolbar's buttons are, for the view as it is now.
+    void PlaceCropButtons();
+
+    // The edit, view and theme commands (ViewerWindowEdit.cpp): rotate, resize, enhance, undo, full
+    // screen, borderless, always on top, the stored toggles and the colour theme dialog.
+    bool OnEditCommand(UINT id, LPARAM lParam);
+    void OnSettingToggle(UINT id);
+
+    // EditHost, WindowModesHost and ThemeChoiceHost (ViewerWindowEdit.cpp).
+    HWND EditWindow() const override { return hwnd; }
+    bool EditHeld() const override { return crop_.Active(); }
+    std::wstring RotationSaveTarget() const override;
+    void OnFileReplaced(const std::wstring& path) override;
+    bool ToolbarAnchor(HWND sender, UINT command, RECT* anchor) const override;
+    void RefitView() override;
+    void RefreshPanelFrames() override;
+    bool RepaintView(bool now) override;
+    HWND ModesWindow() const override { return hwnd; }
+    void HoldMenuBarAside() override;
+    void RestoreMenuBar() override;
+    void RefitAfterFrameChange() override;
+    COLORREF WindowColour() const override;
+    HWND ThemeOwner() const override { return hwnd; }
+    void ApplyThemeSettings() override;
+
     // File information (40037) and the panel's toggle (40039) (ViewerWindowInfoPanel.cpp).
     void OnInfoPanelCommand(UINT id);
     // The archive entry on display, for the panel's rows (not an entry when no archive is browsed).
@@ -365,6 +432,13 @@ private:
     // Messages and timers 0xBB22 and 0xBB23.
     void OnOcrProvidersChanged();
     void OnRecorderCapsChanged();
+
+    // FileCommandHost (ViewerWindowFiles.cpp).
+    HWND CommandWindow() const override { return hwnd; }
+    bool OpenFile(const std::wstring& path) override { return OpenPath(path); }
+    bool ShowCurrentItem() override { return LoadCurrentImage(); }
+    void ForgetFile(const std::wstring& path) override;
+    bool ExtractShownEntry(arch::EntryBytes& bytes) override;
 
     // PlaybackHost (ViewerWindowPlayback.cpp).
     HWND PlaybackWindow() const override { return hwnd; }
@@ -426,6 +500,13 @@ private:
     Filmstrip filmstrip_{folderList_, thumbs_};
 
     ImageAnnotation annotation_{image_, *this, upperLayers_.annotationService};
+    ImageEdits edits_{image_, upperLayers_, *this};
+    WindowModes modes_{fullScreen_, placementBeforeFullScreen_, styleBeforeFullScreen_, borderless_, alwaysOnTop_,
+                       *this};
+    SystemDialogs systemDialogs_ = SystemDialogsOfThePlatform();
+    FileCommands files_{folderList_, currentPath_, image_, *this, systemDialogs_, upperLayers_};
+    OpenSaveCommands openSave_{folderList_, currentPath_, image_, unsavedCapture_, jpegQuality_, *this, systemDialogs_};
+    ConversionCommands conversions_{folderList_, currentPath_, *this, systemDialogs_, upperLayers_};
     ViewPainter painter_;
     InfoPanel infoPanel_{upperLayers_.createModernButton};
     TextScaleWatcher textScaleWatcher_;

@@ -61,8 +61,10 @@ bool ViewerWindow::OnKeyDown(WPARAM key, LRESULT& result)
         return true;
     }
     case KeyDownAction::CommitCrop:
+        CommitCrop();
+        return true;
     case KeyDownAction::CancelCrop:
-        // Later: crop mode.
+        EndCropMode();
         return true;
     }
     return false;
@@ -190,8 +192,7 @@ bool ViewerWindow::OverlayClick(POINT point, bool doubleClick)
 bool ViewerWindow::OnLButtonDown(LPARAM lParam)
 {
     const POINT point = PointFromLParam(lParam);
-    if (crop_.Active() && ShownExtent().Present()) {
-        // Later: the crop toolbar's buttons and the frame's handles (crop mode).
+    if (OnCropButtonDown(point)) {
         return true;
     }
     if (!crop_.Active() && OverlayClick(point, false)) {
@@ -203,6 +204,9 @@ bool ViewerWindow::OnLButtonDown(LPARAM lParam)
 
 void ViewerWindow::OnLButtonUp()
 {
+    if (OnCropButtonUp()) {
+        return;
+    }
     pointer_.EndDrag();
 }
 
@@ -210,8 +214,7 @@ void ViewerWindow::OnMouseMove(LPARAM lParam)
 {
     const POINT point = PointFromLParam(lParam);
     pointer_.ArmLeaveTracking(hwnd);
-    if (crop_.Active() && ShownExtent().Present()) {
-        // Later: the crop drag and the crop toolbar's hover (crop mode).
+    if (OnCropMouseMove(point)) {
         return;
     }
     if (pointer_.Dragging()) {

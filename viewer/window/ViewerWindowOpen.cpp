@@ -58,6 +58,9 @@ bool ViewerWindow::LoadCurrentImage()
     if (archiveCalls_.Active()) {
         return false;
     }
+    if (crop_.Active()) {
+        EndCropMode();  // another picture: the frame belonged to this one
+    }
     StopAnimationTimer();
     pointer_.hoveredAnimationControl = -1;
     std::wstring path = folderList_.CurrentPath();

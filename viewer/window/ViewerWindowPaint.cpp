@@ -158,7 +158,7 @@ void ViewerWindow::PaintOverlays(HDC dc)
             CropOverlayScene scene;
             scene.view = view;
             scene.image = ImageDestination(view_.pan, ShownExtent(), view_.zoom);
-            scene.crop = CropScreenRect(state.rect, view_.zoom, view_.pan);
+            scene.crop = CropScreenRect();
             scene.cropWidth = state.rect.right - state.rect.left;
             scene.cropHeight = state.rect.bottom - state.rect.top;
             scene.aspect = state.aspect;

@@ -21,6 +21,7 @@
 #include "viewer/commands/CommandIds.h"
 #include "viewer/startup/StartupRules.h"
 #include "viewer/support/BuiltImageLibrary.h"
+#include "viewer/support/ClientPixels.h"
 #include "viewer/support/ProgramCopy.h"
 #include "viewer/window/ViewerWindow.h"
 
@@ -303,21 +304,6 @@ TEST_F(ArchiveWindowTest, LeavingAnArchiveDeletesTheStreamedEntrysFolder)
     EXPECT_TRUE(WaitFor([&] { return GetFileAttributesW(mine.c_str()) == INVALID_FILE_ATTRIBUTES; }));
 }
 
-// Paints the client area into a memory DC (the window is hidden): the filmstrip then asks the cache
-// for the thumbnails it lacks.
-void PrintClient(HWND window)
-{
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, 700, 500);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-}
-
 // Inside an archive the filmstrip starts hidden and 40013 leaves the setting alone; the shown entry is
 // in the strip at once, the others come from the workers through the plug-in.
 TEST_F(ArchiveWindowTest, FilmstripOverAnArchiveFillsThroughTheWorkers)
@@ -330,7 +316,7 @@ TEST_F(ArchiveWindowTest, FilmstripOverAnArchiveFillsThroughTheWorkers)
     EXPECT_FALSE(lorva::GetSettings().filmstripVisible);
     EXPECT_TRUE(window_.ToastText().empty());
     EXPECT_EQ(window_.Thumbnails().Count(), 1u);  // the entry on display, without a second extraction
-    PrintClient(window_.hwnd);
+    t::PrintClient(window_.hwnd);  // the filmstrip asks the cache for the thumbnails it lacks
     EXPECT_TRUE(WaitFor([&] { return window_.Thumbnails().Count() == 3; }));
     EXPECT_FALSE(window_.Thumbnails().HasFailed(KeyOf(1)));
     SendMessageW(window_.hwnd, WM_COMMAND, lorva::cmd::Filmstrip, 0);
@@ -347,7 +333,7 @@ TEST_F(ArchiveWindowTest, SolidArchiveFillsTheStripOnlyAsYouBrowse)
     SendMessageW(window_.hwnd, WM_COMMAND, lorva::cmd::Filmstrip, 0);
     EXPECT_EQ(window_.ToastText(), lorva::GetLocalizedString(389));
     EXPECT_TRUE(window_.Thumbnails().ArchiveState().blocked);
-    PrintClient(window_.hwnd);
+    t::PrintClient(window_.hwnd);  // the filmstrip asks the cache for the thumbnails it lacks
     Sleep(300);
     PumpQuit();
     EXPECT_EQ(window_.Thumbnails().Count(), 1u);
@@ -364,7 +350,7 @@ TEST_F(ArchiveWindowTest, DamagedEntriesStopBackgroundThumbnailsWithAToast)
     ASSERT_EQ(window_.Folder().Count(), 7u);
     SendMessageW(window_.hwnd, WM_COMMAND, lorva::cmd::Filmstrip, 0);
     EXPECT_TRUE(window_.ToastText().empty());
-    PrintClient(window_.hwnd);
+    t::PrintClient(window_.hwnd);  // the filmstrip asks the cache for the thumbnails it lacks
     EXPECT_TRUE(WaitFor([&] { return window_.ToastText() == lorva::GetLocalizedString(390); }));
     EXPECT_TRUE(window_.Thumbnails().ArchiveState().off);
     EXPECT_TRUE(window_.Thumbnails().HasFailed(KeyOf(1)));

@@ -14,6 +14,7 @@
 #include "imaging/ImageLibrary.h"
 #include "support/TempFolder.h"
 #include "viewer/support/BuiltImageLibrary.h"
+#include "viewer/support/InProcessViewer.h"
 #include "support/TestRegistry.h"
 #include "viewer/startup/StartupRules.h"
 #include "viewer/window/ViewerWindow.h"

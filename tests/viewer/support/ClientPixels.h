@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace lorva::test {
@@ -25,6 +26,13 @@ private:
     int height_ = 0;
     std::vector<std::uint32_t> pixels_;
 };
+
+// Paints the client area into a canvas of its size with WM_PRINTCLIENT and drops the picture: for a
+// window that may be hidden, so that what a paint asks for (the filmstrip's thumbnails) is asked.
+void PrintClient(HWND window);
+
+// Writes the pixels as a PNG named `name` under build/tests/artifacts, for a person to look at.
+bool SaveAsArtifact(const ClientPixels& pixels, const std::wstring& name);
 
 // Copies the client area until `painted` holds for it or 20 s pass, and returns the last copy.
 ClientPixels WaitForPixels(HWND window, const std::function<bool(const ClientPixels&)>& painted);

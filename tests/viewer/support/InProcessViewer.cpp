@@ -7,6 +7,16 @@
 
 namespace lorva::test {
 
+bool CreateInProcessViewer(lorva::ViewerWindow& window)
+{
+    if (!window.Create(0, L"Lorva", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 40, 30, 500, 400, nullptr, nullptr,
+                       GetModuleHandleW(nullptr), nullptr)) {
+        return false;
+    }
+    lorva::GetSettings().gpuAccel = false;
+    return true;
+}
+
 void TearDownInProcessViewer(lorva::ViewerWindow& window)
 {
     if (window.hwnd != nullptr && IsWindow(window.hwnd)) {

@@ -483,6 +483,23 @@ TEST(ViewerWindowScreenToolsMenuTest, TheScreenToolsFillTheToolsMenuAndMarkTheir
     g_screenTools = nullptr;
 }
 
+// Full screen keeps the bar aside, a rebuild meanwhile stays aside, and leaving gives the window the
+// bar back.
+TEST_F(ViewerWindowChromeTest, FullScreenHoldsTheBarAsideAndGivesItBack)
+{
+    ASSERT_TRUE(Create(true));
+    SendMessageW(Hwnd(), WM_COMMAND, lorva::cmd::FullScreen, 0);
+    EXPECT_EQ(GetMenu(Hwnd()), nullptr);
+    ASSERT_NE(window_.Menus().HeldAside(), nullptr);
+    window_.BuildMainMenu();  // as a language switch does
+    EXPECT_EQ(GetMenu(Hwnd()), nullptr);
+    HMENU rebuilt = window_.Menus().HeldAside();
+    ASSERT_NE(rebuilt, nullptr);
+    SendMessageW(Hwnd(), WM_COMMAND, lorva::cmd::FullScreen, 0);
+    EXPECT_EQ(GetMenu(Hwnd()), rebuilt);
+    EXPECT_EQ(window_.Menus().HeldAside(), nullptr);
+}
+
 TEST_F(ViewerWindowChromeTest, ThemeCommandsStoreTheModeAndRecolourEverything)
 {
     ASSERT_TRUE(Create());

@@ -10,6 +10,7 @@
 #include "support/TestRegistry.h"
 #include "viewer/commands/CommandIds.h"
 #include "viewer/startup/StartupRules.h"
+#include "viewer/support/ClientPixels.h"
 #include "viewer/support/PictureFiles.h"
 
 namespace t = lorva::test;
@@ -386,15 +387,7 @@ TEST_F(ViewerWindowTest, ThumbnailNoticeIsTaken)
         ASSERT_TRUE(t::WritePng(folder.PathOf(name), t::SolidPicture(20, 10, 0xFF0000FFu)));
     }
     ASSERT_TRUE(window_.OpenPath(folder.PathOf(L"a.png")));
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, 700, 500);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    SendMessageW(window_.hwnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
+    t::PrintClient(window_.hwnd);
 
     const ULONGLONG deadline = GetTickCount64() + 10000;
     while (!(window_.Thumbnails().Count() == 2 && window_.Thumbnails().NoticePending()) && GetTickCount64() < deadline) {

@@ -453,25 +453,6 @@ TEST_P(OverlayPixelsTest, DamagedArchiveEntriesStopTheStripWithAToastAtScreenDpi
     }
 }
 
-// Writes the window's client area under build/tests/artifacts for a person to look at.
-void SaveClient(HWND window, const std::wstring& name)
-{
-    const ClientPixels pixels(window);
-    std::vector<BYTE> bytes(static_cast<size_t>(pixels.Width()) * pixels.Height() * 4);
-    for (int y = 0; y < pixels.Height(); ++y) {
-        for (int x = 0; x < pixels.Width(); ++x) {
-            const std::uint32_t p = pixels.At(x, y);
-            BYTE* out = &bytes[(static_cast<size_t>(y) * pixels.Width() + x) * 4];
-            out[0] = static_cast<BYTE>(p);
-            out[1] = static_cast<BYTE>(p >> 8);
-            out[2] = static_cast<BYTE>(p >> 16);
-            out[3] = 255;
-        }
-    }
-    EXPECT_TRUE(t::SaveBgrxAsPng(t::ArtifactsFolder() + name, bytes.data(), pixels.Width(), pixels.Height(),
-                                 pixels.Width() * 4));
-}
-
 // Pictures of the strip over a solid archive (numbered placeholders, the toast) in the light and the
 // dark scheme, saved as filmstrip-archive-<dpi>-<scheme>-<path>.png.
 TEST_P(OverlayPixelsTest, ArchivePlaceholderPicturesAtScreenDpi)
@@ -484,8 +465,9 @@ TEST_P(OverlayPixelsTest, ArchivePlaceholderPicturesAtScreenDpi)
         const int pillBottom = StripBand().top - S(20);
         const std::uint32_t back = theme == 2 ? 0x202020u : kLightWindowBack;
         t::WaitForPixels(window, [&](const ClientPixels& p) { return p.At(client_.right / 2, pillBottom - 3) != back; });
-        SaveClient(window, L"filmstrip-archive-" + std::to_wstring(metrics_.dpi) + (theme == 2 ? L"-dark-" : L"-light-") +
-                               (GetParam() ? L"d2d" : L"gdi") + L".png");
+        EXPECT_TRUE(t::SaveAsArtifact(ClientPixels(window), L"filmstrip-archive-" + std::to_wstring(metrics_.dpi) +
+                                                                (theme == 2 ? L"-dark-" : L"-light-") +
+                                                                (GetParam() ? L"d2d" : L"gdi") + L".png"));
         viewer_.Close();
         ASSERT_TRUE(viewer_.WaitForExit(15000).has_value());
         t::PollUntil([] { return t::FindTopLevelWindows(t::kViewerClass).empty(); }, 10000);
