@@ -161,17 +161,25 @@ bool CurrentImage::FinishBitmap(Gdiplus::Bitmap* bitmap)
 
 bool CurrentImage::LoadFile(const std::wstring& path)
 {
+    // The display bitmap shown so far waits beside the decoders: a next picture of its size is written
+    // into it (memory already in use has no page faults to take), any other frees it when it is shown.
+    DibSection spare = TakeReusableDib();
     Clear();
     {
         DecodedImage decoded;
-        if (DecodeFileMultiFrame(path, decoded) && IsUsable(decoded))
+        if (DecodeFileMultiFrame(path, decoded) && IsUsable(decoded)) {
+            KeepDib(spare);
             return AdoptFrames(decoded);
+        }
     }
     if (path.empty())
         return false;
     Gdiplus::Bitmap* bitmap = LoadIcoBitmapFile(path);
-    if (!bitmap)
-        bitmap = DecodeFileBitmapViaImageLib(path);
+    if (!bitmap) {
+        DibSection still;
+        if (DecodeFileStillViaImageLib(path, std::move(spare), still))
+            return ShowDecodedDib(still);
+    }
     if (!bitmap && !IsMetafileExtension(path))
         bitmap = DecodeFileBitmapWic(path);
     if (!bitmap) {
@@ -189,17 +197,23 @@ bool CurrentImage::LoadFile(const std::wstring& path)
 
 bool CurrentImage::LoadMemory(const uint8_t* data, size_t size, const std::wstring& nameHint)
 {
+    DibSection spare = TakeReusableDib();
     Clear();
     if (!data || size == 0 || nameHint.empty())
         return false;
     {
         DecodedImage decoded;
-        if (DecodeMemoryMultiFrame(data, size, nameHint, decoded) && IsUsable(decoded))
+        if (DecodeMemoryMultiFrame(data, size, nameHint, decoded) && IsUsable(decoded)) {
+            KeepDib(spare);
             return AdoptFrames(decoded);
+        }
     }
     Gdiplus::Bitmap* bitmap = LoadIcoBitmapMemory(data, size, nameHint);
-    if (!bitmap)
-        bitmap = DecodeMemoryBitmapViaImageLib(data, size, nameHint);
+    if (!bitmap) {
+        DibSection still;
+        if (DecodeMemoryStillViaImageLib(data, size, nameHint, std::move(spare), still))
+            return ShowDecodedDib(still);
+    }
     if (!bitmap && !IsMetafileExtension(nameHint))
         bitmap = DecodeMemoryBitmapWic(data, size);
     if (!bitmap && size <= kMaxMemoryBlock) {
@@ -292,6 +306,82 @@ void CurrentImage::FreeDib()
     dibBits_ = nullptr;
     dibWidth_ = dibHeight_ = 0;
     hasAlpha_ = false;
+    stillInDib_ = false;
+}
+
+DibSection CurrentImage::TakeReusableDib()
+{
+    DibSection dib;
+    if (dib_ && dibBits_) {
+        dib.Adopt(dib_, static_cast<uint8_t*>(dibBits_), dibWidth_, dibHeight_);
+        dib_ = nullptr;
+    }
+    FreeDib();
+    return dib;
+}
+
+void CurrentImage::KeepDib(DibSection& dib)
+{
+    FreeDib();
+    if (!dib)
+        return;
+    dibBits_ = dib.Bits();
+    dibWidth_ = dib.Width();
+    dibHeight_ = dib.Height();
+    dib_ = dib.Release();
+}
+
+bool CurrentImage::ShowDecodedDib(DibSection& dib)
+{
+    const int32_t width = dib.Width(), height = dib.Height();
+    if (!dib)
+        return false;
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    Gdiplus::Bitmap* still = nullptr;
+    const bool translucent = AnyTranslucentPixel(dib.Bits(), count);
+    if (translucent) {
+        still = BitmapFromBgra(static_cast<uint32_t>(width), static_cast<uint32_t>(height), dib.Bits());
+        if (!still)
+            return false;
+        PremultiplyPixels(dib.Bits(), dib.Bits(), count);
+    }
+    DropFrames();
+    delete bitmap_;
+    bitmap_ = still;
+    FreeDib();
+    dibBits_ = dib.Bits();
+    dib_ = dib.Release();
+    dibWidth_ = width_ = width;
+    dibHeight_ = height_ = height;
+    hasAlpha_ = translucent;
+    stillInDib_ = !translucent;
+    ++generation_;
+    return true;
+}
+
+Gdiplus::Bitmap* CurrentImage::StillFromPixels() const
+{
+    const ImageFrame* frame = nullptr;
+    if (stream_ && streamFrame_.IsValid())
+        frame = &streamFrame_;
+    else if (!stream_ && currentFrame_ < frames_.size() && frames_[currentFrame_].IsValid())
+        frame = &frames_[currentFrame_];
+    if (frame)
+        return BitmapFromBgra(static_cast<uint32_t>(frame->width), static_cast<uint32_t>(frame->height),
+                              frame->pixels.data());
+    if (stillInDib_ && dibBits_)
+        return BitmapFromBgra(static_cast<uint32_t>(dibWidth_), static_cast<uint32_t>(dibHeight_),
+                              static_cast<const uint8_t*>(dibBits_));
+    return nullptr;
+}
+
+bool CurrentImage::HasStill() const
+{
+    if (bitmap_ || (stillInDib_ && dibBits_))
+        return true;
+    if (stream_)
+        return streamFrame_.IsValid();
+    return currentFrame_ < frames_.size() && frames_[currentFrame_].IsValid();
 }
 
 bool CurrentImage::CreateDib(int32_t width, int32_t height)
@@ -320,6 +410,7 @@ bool CurrentImage::FrameToDib(const ImageFrame& frame)
     }
     hasAlpha_ = PremultiplyPixels(frame.pixels.data(), static_cast<uint8_t*>(dibBits_),
                                   static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height));
+    stillInDib_ = false;
     ++generation_;
     width_ = frame.width;
     height_ = frame.height;
@@ -422,6 +513,7 @@ void CurrentImage::CommitStill(Gdiplus::Bitmap* still, DibTarget& target, int32_
         target.fresh = nullptr;
     }
     hasAlpha_ = hasAlpha;
+    stillInDib_ = false;
     width_ = width;
     height_ = height;
     ++generation_;
@@ -480,18 +572,10 @@ void CurrentImage::BuildDib()
 
 bool CurrentImage::EnsureBitmap(bool dropFrames)
 {
-    if (!bitmap_) {
-        const ImageFrame* source = nullptr;
-        if (stream_ && streamFrame_.IsValid())
-            source = &streamFrame_;
-        else if (!stream_ && currentFrame_ < frames_.size() && frames_[currentFrame_].IsValid())
-            source = &frames_[currentFrame_];
-        if (source) {
-            bitmap_ = BitmapFromBgra(static_cast<uint32_t>(source->width), static_cast<uint32_t>(source->height),
-                                     source->pixels.data());
-            if (!bitmap_)
-                return false;
-        }
+    if (!bitmap_ && HasStill()) {
+        bitmap_ = StillFromPixels();
+        if (!bitmap_)
+            return false;
     }
     if (dropFrames && (!frames_.empty() || stream_))
         DropFrames();
@@ -515,37 +599,47 @@ int CurrentImage::ReplacePixels(const ImageDescriptor* d)
         return 0;
     if (static_cast<int64_t>(d->width) != width_ || static_cast<int64_t>(d->height) != height_ || IsMultiFrame())
         return 0;
-
-    std::vector<uint8_t> packed;
     uint64_t bytes = 0;
-    if (!FrameByteCount(d->width, d->height, bytes) || !TryAllocatePixels(packed, bytes))
+    if (!FrameByteCount(d->width, d->height, bytes))
         return 0;
-    for (uint32_t y = 0; y < d->height; ++y)
-        std::memcpy(packed.data() + y * rowBytes, d->pixels + static_cast<uint64_t>(y) * d->stride,
-                    static_cast<size_t>(rowBytes));
-    CurrentImage scratch;
-    {
-        DecodedImage image;
-        image.SetSingleFrame(static_cast<int32_t>(d->width), static_cast<int32_t>(d->height), std::move(packed));
-        if (!scratch.AdoptFrames(image) || !scratch.dibBits_)
+    const int32_t width = static_cast<int32_t>(d->width), height = static_cast<int32_t>(d->height);
+    auto row = [d](int32_t y) { return d->pixels + static_cast<uint64_t>(y) * d->stride; };
+    try {
+        // Unchanged when the new pixels, premultiplied, are the display bitmap's: compared row by row
+        // (most results differ in their first rows), nothing made.
+        if (dibBits_ && dibWidth_ == width && dibHeight_ == height) {
+            std::vector<uint8_t> premultiplied(static_cast<size_t>(rowBytes));
+            bool same = true;
+            for (int32_t y = 0; y < height && same; ++y) {
+                PremultiplyPixels(row(y), premultiplied.data(), static_cast<size_t>(width));
+                same = std::memcmp(premultiplied.data(), static_cast<const uint8_t*>(dibBits_) + y * rowBytes,
+                                   static_cast<size_t>(rowBytes)) == 0;
+            }
+            if (same)
+                return 1;
+        }
+        // The new still: its straight pixels in a GDI+ bitmap when some are translucent; else the display
+        // bitmap holds them.
+        bool translucent = false;
+        for (int32_t y = 0; y < height && !translucent; ++y)
+            translucent = AnyTranslucentPixel(row(y), static_cast<size_t>(width));
+        std::unique_ptr<Gdiplus::Bitmap> still;
+        if (translucent) {
+            still.reset(BitmapFromBgra(d->width, d->height, d->pixels, d->stride));
+            if (!still)
+                return 0;
+        }
+        // The display bitmap on show is written over (it has the size); the old still goes to the undo stack.
+        DibTarget target;
+        if (!AcquireDibTarget(width, height, target) || !PushUndo())
             return 0;
-    }
-    if (dibBits_ && dibWidth_ == scratch.dibWidth_ && dibHeight_ == scratch.dibHeight_ &&
-        std::memcmp(dibBits_, scratch.dibBits_, static_cast<size_t>(bytes)) == 0)
-        return 1;
-    if (!scratch.EnsureBitmap(true) || !PushUndo())
+        for (int32_t y = 0; y < height; ++y)
+            PremultiplyPixels(row(y), target.bits + y * rowBytes, static_cast<size_t>(width));
+        CommitStill(still.release(), target, width, height, translucent);
+        stillInDib_ = !translucent;
+    } catch (const std::exception&) {
         return 0;
-    delete bitmap_;
-    bitmap_ = scratch.bitmap_;
-    scratch.bitmap_ = nullptr;
-    std::swap(dib_, scratch.dib_);
-    std::swap(dibBits_, scratch.dibBits_);
-    std::swap(dibWidth_, scratch.dibWidth_);
-    std::swap(dibHeight_, scratch.dibHeight_);
-    hasAlpha_ = scratch.hasAlpha_;
-    scratch.FreeDib();
-    std::vector<ImageFrame>().swap(frames_);
-    ++generation_;
+    }
     return 2;
 }
 

@@ -1,6 +1,12 @@
 // The image the viewer shows and edits, on the UI thread: decoded frames or an animation stream, the
 // editable GDI+ still made on demand, and the premultiplied 32-bit display DIB with its generation
 // counter (the renderer re-uploads when the generation changes).
+//
+// A still from the codec library is decoded straight into the display DIB (through a WIC factory whose
+// bitmaps are DIB sections) and shown without a copy. When no pixel is translucent, premultiplied and
+// straight pixels are the same bytes, so the DIB is the still as well: the GDI+ bitmap is made from it
+// when an edit, a save or an undo snapshot asks (as it is made from the frame on display for frames).
+// A still with translucent pixels keeps them straight in the GDI+ bitmap and premultiplied in the DIB.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +18,7 @@
 #include <windows.h>
 #include <gdiplus.h>
 
+#include "framework/platform/GdiHolders.h"
 #include "imaging/DecodedImage.h"
 #include "imaging/EditRequests.h"
 #include "imaging/ImageDescriptor.h"
@@ -127,6 +134,20 @@ private:
     bool PrepareEdit(bool* made);
     void AbandonEdit(bool made);
     bool CreateDib(int32_t width, int32_t height);
+    // Gives up the display DIB, when it has bits, for the next picture to be decoded into if it has the
+    // same size; the image has no display bitmap then.
+    DibSection TakeReusableDib();
+    // Puts such a DIB back, not on display (width and height stay 0), for FrameToDib to reuse when the
+    // picture's frames have its size.
+    void KeepDib(DibSection& dib);
+    // Shows straight pixels decoded into a DIB section as the still (see the top of this file); false,
+    // with nothing changed, when the GDI+ bitmap a translucent still needs cannot be made.
+    bool ShowDecodedDib(DibSection& dib);
+    // A new GDI+ bitmap of the still's pixels where they are without one: the frame on display, or the
+    // display DIB when it is the still; null when there is none or it cannot be made.
+    Gdiplus::Bitmap* StillFromPixels() const;
+    // There is a still to edit, save or undo: the GDI+ bitmap or the pixels it is made from.
+    bool HasStill() const;
     // Clear, but the display DIB stays (FrameToDib reuses it for a frame of its size).
     void ClearKeepingDib();
     // Destroys the frames and the stream: what was decoded, apart from the still and the DIB.
@@ -151,6 +172,9 @@ private:
     bool animated_ = false;
     uint32_t loopCount_ = 0;
     std::deque<Gdiplus::Bitmap*> undo_;
+    // The display DIB holds the still's straight pixels (none translucent): without `bitmap_` the still
+    // is made from it. Cleared whenever the DIB gets other content.
+    bool stillInDib_ = false;
 };
 
 // The MIME type of the encoder that the extension of a path selects (compared without case): the text

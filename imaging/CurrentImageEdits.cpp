@@ -53,8 +53,9 @@ bool CurrentImage::PrepareEdit(bool* made)
 
 void CurrentImage::AbandonEdit(bool made)
 {
-    // A still made from the frame on display only for this edit goes again: the frames stay in charge.
-    if (made && bitmap_ && (!frames_.empty() || stream_)) {
+    // A still made from the frame on display, or from the display bitmap, only for this edit goes again:
+    // the pixels it was made from stay in charge.
+    if (made && bitmap_ && (!frames_.empty() || stream_ || stillInDib_)) {
         delete bitmap_;
         bitmap_ = nullptr;
     }
@@ -173,9 +174,8 @@ bool CurrentImage::ApplyEnhance(const EnhanceResult& e)
 
 bool CurrentImage::PushUndo()
 {
-    if (!EnsureBitmap(false))
-        return false;
-    OwnedBitmap copy(CopyBitmapArgb(bitmap_));
+    // Copied from where the still's pixels are; without a GDI+ bitmap none is made only to be copied.
+    OwnedBitmap copy(bitmap_ ? CopyBitmapArgb(bitmap_) : StillFromPixels());
     if (!copy)
         return false;
     try {
@@ -193,7 +193,7 @@ bool CurrentImage::PushUndo()
 
 bool CurrentImage::Undo()
 {
-    if (undo_.empty() || !bitmap_)
+    if (undo_.empty() || !HasStill())
         return false;
     Gdiplus::Bitmap* snapshot = undo_.back();
     if (!ReplaceStill(snapshot))

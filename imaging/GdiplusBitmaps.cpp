@@ -95,7 +95,7 @@ Gdiplus::Bitmap* CopyBitmapArgb(Gdiplus::Bitmap* source)
     return copy;
 }
 
-Gdiplus::Bitmap* BitmapFromBgra(uint32_t width, uint32_t height, const uint8_t* pixels)
+Gdiplus::Bitmap* BitmapFromBgra(uint32_t width, uint32_t height, const uint8_t* pixels, size_t stride)
 {
     if (!pixels)
         return nullptr;
@@ -104,9 +104,11 @@ Gdiplus::Bitmap* BitmapFromBgra(uint32_t width, uint32_t height, const uint8_t* 
     if (!bitmap)
         return nullptr;
     const size_t rowBytes = static_cast<size_t>(width) * 4;
+    if (stride == 0)
+        stride = rowBytes;
     for (uint32_t y = 0; y < height; ++y)
         std::memcpy(static_cast<uint8_t*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride,
-                    pixels + static_cast<size_t>(y) * rowBytes, rowBytes);
+                    pixels + static_cast<size_t>(y) * stride, rowBytes);
     bitmap->UnlockBits(&data);
     return bitmap;
 }

@@ -40,8 +40,9 @@ private:
 // An independent PixelFormat32bppARGB copy of the bitmap's pixels; null on failure.
 Gdiplus::Bitmap* CopyBitmapArgb(Gdiplus::Bitmap* source);
 
-// A PixelFormat32bppARGB bitmap filled from packed straight-alpha B, G, R, A rows; null on failure.
-Gdiplus::Bitmap* BitmapFromBgra(uint32_t width, uint32_t height, const uint8_t* pixels);
+// A PixelFormat32bppARGB bitmap filled from straight-alpha B, G, R, A rows `stride` bytes apart (0: packed,
+// width × 4); null on failure.
+Gdiplus::Bitmap* BitmapFromBgra(uint32_t width, uint32_t height, const uint8_t* pixels, size_t stride = 0);
 
 // Converts the source to 32-bit BGRA and copies it into a new PixelFormat32bppARGB bitmap; null on failure.
 Gdiplus::Bitmap* BitmapFromWicSource(IWICImagingFactory* factory, IWICBitmapSource* source);

@@ -3,11 +3,13 @@
 #include <cmath>
 
 #include "framework/platform/ComPtr.h"
+#include "imaging/DibWicFactory.h"
 #include "imaging/ExtensionPredicates.h"
 #include "imaging/GdiplusBitmaps.h"
 #include "imaging/ImageLibrary.h"
 #include "imaging/PixelMath.h"
 #include "imaging/LibraryHandle.h"
+#include "imaging/WicDecode.h"
 
 namespace lorva {
 
@@ -19,12 +21,6 @@ uint32_t CeilSide(float side)
         return 0;
     const double up = std::ceil(static_cast<double>(side));
     return up > 65535.0 ? 65536 : static_cast<uint32_t>(up);
-}
-
-Gdiplus::Bitmap* FinishFromSource(IWICImagingFactory* factory, IWICBitmap* bitmap)
-{
-    ComPtr<IWICBitmap> owned(bitmap);
-    return BitmapFromWicSource(factory, owned.Get());
 }
 
 } // namespace
@@ -46,12 +42,11 @@ IWICBitmap* RenderSvgToWicBitmap(IWICImagingFactory* factory, SvgHandle* handle,
     return target.Detach();
 }
 
-Gdiplus::Bitmap* DecodeFileBitmapViaImageLib(const std::wstring& path)
+namespace {
+
+IWICBitmap* FileSource(const std::wstring& path, IWICImagingFactory* factory)
 {
-    IWICImagingFactory* factory = SharedWicFactory();
     const ImageLibraryApi& api = ImageLib();
-    if (!factory || path.empty())
-        return nullptr;
     IWICBitmap* source = nullptr;
     if (IsSvgExtension(path) && api.HasSvgFile()) {
         SvgSize size{};
@@ -63,18 +58,13 @@ Gdiplus::Bitmap* DecodeFileBitmapViaImageLib(const std::wstring& path)
         source = api.img_load_heif_file(path.c_str(), factory);
     if (!source && api.img_3rd_load)
         source = api.img_3rd_load(path.c_str(), factory);
-    if (!source)
-        return nullptr;
-    return FinishFromSource(factory, source);
+    return source;
 }
 
-Gdiplus::Bitmap* DecodeMemoryBitmapViaImageLib(const uint8_t* data, size_t size, const std::wstring& nameHint)
+IWICBitmap* MemorySource(const uint8_t* data, uint32_t size32, const std::wstring& nameHint,
+                         IWICImagingFactory* factory)
 {
-    IWICImagingFactory* factory = SharedWicFactory();
     const ImageLibraryApi& api = ImageLib();
-    if (!factory || !data || size == 0 || size > kMaxMemoryBlock)
-        return nullptr;
-    const uint32_t size32 = static_cast<uint32_t>(size);
     IWICBitmap* source = nullptr;
     if (IsSvgExtension(nameHint) && api.HasSvgMemory()) {
         SvgSize svgSize{};
@@ -87,9 +77,84 @@ Gdiplus::Bitmap* DecodeMemoryBitmapViaImageLib(const uint8_t* data, size_t size,
         source = api.img_load_heif_memory(data, size32, factory);
     if (!source && api.img_3rd_load_memory)
         source = api.img_3rd_load_memory(data, size32, nameHint.c_str(), factory);
+    return source;
+}
+
+// A GDI+ bitmap of the source's pixels; the source is released.
+Gdiplus::Bitmap* FinishFromSource(IWICImagingFactory* factory, IWICBitmap* bitmap)
+{
+    ComPtr<IWICBitmap> owned(bitmap);
+    return owned ? BitmapFromWicSource(factory, owned.Get()) : nullptr;
+}
+
+// The source's pixels as a DIB section: taken from a bitmap of the DIB factory, or copied into one of
+// its bitmaps through a converter to 32-bit B, G, R, A.
+bool SourceIntoDib(IWICImagingFactory* dibFactory, IWICBitmap* bitmap, DibSection& out)
+{
+    ComPtr<IWICBitmap> source(bitmap);
     if (!source)
+        return false;
+    if (TakeDibFromWicBitmap(source.Get(), out))
+        return true;
+    UINT width = 0, height = 0;
+    ComPtr<IWICBitmapSource> bgra;
+    ComPtr<IWICBitmap> copy;
+    if (FAILED(source->GetSize(&width, &height)) || width == 0 || height == 0 ||
+        !ConvertToBgra(dibFactory, source.Get(), bgra.Put()) ||
+        FAILED(dibFactory->CreateBitmap(width, height, GUID_WICPixelFormat32bppBGRA, WICBitmapCacheOnLoad,
+                                        copy.Put())))
+        return false;
+    {
+        ComPtr<IWICBitmapLock> lock;
+        const WICRect whole{0, 0, static_cast<INT>(width), static_cast<INT>(height)};
+        UINT stride = 0, bytes = 0;
+        BYTE* data = nullptr;
+        if (FAILED(copy->Lock(&whole, WICBitmapLockWrite, lock.Put())) || FAILED(lock->GetStride(&stride)) ||
+            FAILED(lock->GetDataPointer(&bytes, &data)) || !data ||
+            FAILED(bgra->CopyPixels(&whole, stride, bytes, data)))
+            return false;
+    }
+    source.Reset();
+    bgra.Reset();
+    return TakeDibFromWicBitmap(copy.Get(), out);
+}
+
+} // namespace
+
+Gdiplus::Bitmap* DecodeFileBitmapViaImageLib(const std::wstring& path)
+{
+    IWICImagingFactory* factory = SharedWicFactory();
+    if (!factory || path.empty())
         return nullptr;
-    return FinishFromSource(factory, source);
+    return FinishFromSource(factory, FileSource(path, factory));
+}
+
+Gdiplus::Bitmap* DecodeMemoryBitmapViaImageLib(const uint8_t* data, size_t size, const std::wstring& nameHint)
+{
+    IWICImagingFactory* factory = SharedWicFactory();
+    if (!factory || !data || size == 0 || size > kMaxMemoryBlock)
+        return nullptr;
+    return FinishFromSource(factory, MemorySource(data, static_cast<uint32_t>(size), nameHint, factory));
+}
+
+bool DecodeFileStillViaImageLib(const std::wstring& path, DibSection spare, DibSection& out)
+{
+    out.Reset();
+    ComPtr<IWICImagingFactory> factory = MakeDibWicFactory(SharedWicFactory(), std::move(spare));
+    if (!factory || path.empty())
+        return false;
+    return SourceIntoDib(factory.Get(), FileSource(path, factory.Get()), out);
+}
+
+bool DecodeMemoryStillViaImageLib(const uint8_t* data, size_t size, const std::wstring& nameHint, DibSection spare,
+                                  DibSection& out)
+{
+    out.Reset();
+    ComPtr<IWICImagingFactory> factory = MakeDibWicFactory(SharedWicFactory(), std::move(spare));
+    if (!factory || !data || size == 0 || size > kMaxMemoryBlock)
+        return false;
+    return SourceIntoDib(factory.Get(), MemorySource(data, static_cast<uint32_t>(size), nameHint, factory.Get()),
+                         out);
 }
 
 } // namespace lorva

@@ -33,14 +33,59 @@ bool TryAllocatePixels(std::vector<uint8_t>& buffer, uint64_t bytes)
     }
 }
 
+namespace {
+
+// The alpha bytes of two pixels read as one little-endian 64-bit value.
+constexpr uint64_t kTwoAlphas = 0xFF000000FF000000ull;
+
+// Whether all of eight pixels are opaque (their alpha bytes all 255).
+inline bool EightOpaque(const uint8_t* p)
+{
+    uint64_t v[4];
+    std::memcpy(v, p, sizeof v);
+    return (v[0] & v[1] & v[2] & v[3] & kTwoAlphas) == kTwoAlphas;
+}
+
+} // namespace
+
 bool PremultiplyPixels(const uint8_t* src, uint8_t* dst, size_t count)
 {
     bool anyAlpha = false;
-    for (size_t i = 0; i < count; ++i) {
-        PremultiplyPixel(src + i * 4, dst + i * 4);
-        anyAlpha |= src[i * 4 + 3] != 255;
+    const bool inPlace = src == dst;
+    size_t i = 0;
+    while (i < count) {
+        if (i + 8 <= count && EightOpaque(src + i * 4)) {
+            if (!inPlace)
+                std::memcpy(dst + i * 4, src + i * 4, 32);
+            i += 8;
+            continue;
+        }
+        const size_t end = std::min(count, i + 8);
+        for (; i < end; ++i) {
+            anyAlpha |= src[i * 4 + 3] != 255;
+            PremultiplyPixel(src + i * 4, dst + i * 4);
+        }
     }
     return anyAlpha;
+}
+
+bool AnyTranslucentPixel(const uint8_t* pixels, size_t count)
+{
+    // Blocks of 1024 pixels folded together: a vectorised AND, then one test per block.
+    size_t i = 0;
+    const size_t pairs = count & ~static_cast<size_t>(1);
+    while (i < pairs) {
+        const size_t end = std::min(pairs, i + 1024);
+        uint64_t all = kTwoAlphas;
+        for (; i < end; i += 2) {
+            uint64_t v;
+            std::memcpy(&v, pixels + i * 4, sizeof v);
+            all &= v;
+        }
+        if ((all & kTwoAlphas) != kTwoAlphas)
+            return true;
+    }
+    return i < count && pixels[i * 4 + 3] != 255;
 }
 
 void UnpremultiplyPixels(const uint8_t* src, uint8_t* dst, size_t count)

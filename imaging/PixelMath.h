@@ -37,8 +37,12 @@ inline void PremultiplyPixel(const uint8_t* src, uint8_t* dst)
     }
 }
 
-// Premultiplies `count` pixels; the result tells whether any pixel had alpha below 255.
+// Premultiplies `count` pixels (src may be dst); the result tells whether any pixel had alpha below 255.
+// Opaque stretches are copied as they are (or left alone in place).
 bool PremultiplyPixels(const uint8_t* src, uint8_t* dst, size_t count);
+
+// Whether some of `count` pixels has alpha below 255; reads no further than the first such pixel's block.
+bool AnyTranslucentPixel(const uint8_t* pixels, size_t count);
 
 // The straight-alpha form of premultiplied pixels (the display bitmap handed to the screen tools):
 // alpha is copied; each colour byte is 0 where alpha is 0, else min(255, (c × 255 + a / 2) / a).

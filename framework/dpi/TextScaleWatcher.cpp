@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "framework/dpi/UISettingsAbi.h"
+#include "framework/platform/ComObject.h"
 #include "framework/platform/DynamicApi.h"
 
 namespace lorva {
@@ -47,27 +48,13 @@ volatile LONG g_lastWatcherId = 0;
 constexpr int kRoInitSingleThreaded = 0;
 
 // The TextScaleFactorChanged delegate: agile, so the system calls it directly on its own thread.
-class ChangedHandler final : public UISettingsChangedHandlerAbi {
+class ChangedHandler final : public ComObject<UISettingsChangedHandlerAbi> {
 public:
     explicit ChangedHandler(TextScaleNotifyContext* context) { context_.Share(context); }
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override
     {
-        if (!object) return E_POINTER;
-        if (iid == IID_IUnknown || iid == kIID_UISettingsChangedHandler || iid == kIID_AgileObject) {
-            *object = static_cast<UISettingsChangedHandlerAbi*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(::InterlockedIncrement(&references_)); }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const LONG left = ::InterlockedDecrement(&references_);
-        if (left == 0) delete this;
-        return static_cast<ULONG>(left);
+        return Answer(iid, object, {&IID_IUnknown, &kIID_UISettingsChangedHandler, &kIID_AgileObject});
     }
     HRESULT STDMETHODCALLTYPE Invoke(IInspectable*, IInspectable*) override
     {
@@ -76,9 +63,8 @@ public:
     }
 
 private:
-    ~ChangedHandler() = default;
+    ~ChangedHandler() override = default;
 
-    volatile LONG references_ = 1;
     ComPtr<TextScaleNotifyContext> context_;
 };
 

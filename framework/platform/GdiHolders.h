@@ -230,6 +230,24 @@ public:
         width_ = 0;
         height_ = 0;
     }
+    // Takes over a 32-bit top-down section of width × height made elsewhere, with its pixel pointer.
+    void Adopt(HBITMAP bitmap, uint8_t* bits, int width, int height)
+    {
+        Reset();
+        if (!bitmap) return;
+        bitmap_.Reset(bitmap);
+        bits_ = bits;
+        width_ = width;
+        height_ = height;
+    }
+    // Gives the section up (the caller deletes it); the holder is empty afterwards.
+    HBITMAP Release()
+    {
+        bits_ = nullptr;
+        width_ = 0;
+        height_ = 0;
+        return bitmap_.Release();
+    }
 
     explicit operator bool() const { return bits_ != nullptr; }
     HBITMAP Get() const { return bitmap_.Get(); }

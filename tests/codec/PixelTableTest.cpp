@@ -3,6 +3,7 @@
 // rows, rounding, orientation, alpha) shows here. By path and from memory the same pixels come back.
 // When a decoder is changed on purpose, the failure message prints the new table rows.
 #include "codec/CodecLibrary.h"
+#include "support/Fnv.h"
 
 #define QOI_NO_STDIO
 #include <qoi.h>  // the encoder itself is compiled in StillFormatTest.cpp
@@ -16,20 +17,7 @@ using namespace CodecTest;
 
 namespace {
 
-class Fnv {
-public:
-    void Add(const void* data, size_t size)
-    {
-        const auto* p = static_cast<const uint8_t*>(data);
-        for (size_t i = 0; i < size; ++i) {
-            hash_ = (hash_ ^ p[i]) * 0x100000001B3ull;
-        }
-    }
-    uint64_t Value() const { return hash_; }
-
-private:
-    uint64_t hash_ = 0xCBF29CE484222325ull;
-};
+using lorva::test::Fnv;
 
 // 0 for no picture.
 uint64_t HashPixels(const Pixels& p)

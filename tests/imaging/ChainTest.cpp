@@ -272,7 +272,13 @@ TEST_F(ChainTest, CurrentImageOrderDiffersFromTheCaches)
         ASSERT_TRUE(image.LoadFile(path)) << c.name;
         EXPECT_EQ(fixtures::DoubleCalls(), c.calls) << c.name;
         EXPECT_EQ(image.Frames().size(), c.frames) << c.name;
-        EXPECT_EQ(image.Bitmap() != nullptr, c.frames == 0) << c.name;
+        if (c.frames == 0) {
+            // A still: its editable bitmap is there, or made from the display bitmap when asked.
+            EXPECT_TRUE(image.EnsureBitmap(false)) << c.name;
+            EXPECT_NE(image.Bitmap(), nullptr) << c.name;
+        } else {
+            EXPECT_EQ(image.Bitmap(), nullptr) << c.name;  // made from the frame on display when asked
+        }
         EXPECT_EQ(image.Width(), c.width) << c.name;
         EXPECT_EQ(image.Height(), c.height) << c.name;
         EXPECT_NE(image.Dib(), nullptr) << c.name;

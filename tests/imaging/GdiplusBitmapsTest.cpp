@@ -159,8 +159,11 @@ TEST(ImageLibBitmaps, StillsThroughTheLibraryIntoBitmaps)
     CurrentImage image;
     ASSERT_TRUE(image.LoadMemory(bytes.data(), bytes.size(), L"inner/photo.jpg"));
     EXPECT_EQ(image.Width(), 3);
-    EXPECT_NE(image.Bitmap(), nullptr);
     EXPECT_EQ(fixtures::DoubleCalls(), "3rd_load_memory");
+    // Its editable still is there, or made from the display bitmap, with the library's pixels.
+    ASSERT_TRUE(image.EnsureBitmap(false));
+    ASSERT_NE(image.Bitmap(), nullptr);
+    EXPECT_EQ(PixelAt(*image.Bitmap(), 2, 1), 0xFF204060u);
 
     fixtures::BindNone();
     EXPECT_EQ(DecodeFileBitmapViaImageLib(L"C:\\any\\photo.jpg"), nullptr);

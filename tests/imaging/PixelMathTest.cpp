@@ -51,6 +51,35 @@ TEST(Premultiply, AlphaZeroHalfAndFull)
     EXPECT_FALSE(PremultiplyPixels(src + 8, dst, 1)) << "an opaque pixel has no alpha";
 }
 
+// The block-wise passes against the one-pixel rule: one translucent pixel at every place of runs of
+// every length around the block sizes, in place and into another buffer.
+TEST(Premultiply, RunsAgreeWithThePixelRule)
+{
+    for (size_t count : {size_t(1), size_t(7), size_t(8), size_t(9), size_t(17), size_t(2047), size_t(2049)}) {
+        for (size_t at = 0; at < count; at += (count > 40 ? 97 : 1)) {
+            std::vector<uint8_t> src(count * 4);
+            for (size_t i = 0; i < src.size(); ++i)
+                src[i] = i % 4 == 3 ? 255 : static_cast<uint8_t>(i * 37 + count);
+            src[at * 4 + 3] = 77;
+            std::vector<uint8_t> expected(src.size());
+            for (size_t i = 0; i < count; ++i)
+                PremultiplyPixel(&src[i * 4], &expected[i * 4]);
+            std::vector<uint8_t> out(src.size(), 0xEE);
+            EXPECT_TRUE(PremultiplyPixels(src.data(), out.data(), count)) << count << " " << at;
+            EXPECT_EQ(out, expected) << count << " " << at;
+            EXPECT_TRUE(AnyTranslucentPixel(src.data(), count)) << count << " " << at;
+            std::vector<uint8_t> inPlace = src;
+            EXPECT_TRUE(PremultiplyPixels(inPlace.data(), inPlace.data(), count));
+            EXPECT_EQ(inPlace, expected) << count << " " << at;
+            src[at * 4 + 3] = 255;
+            EXPECT_FALSE(AnyTranslucentPixel(src.data(), count)) << count << " " << at;
+            EXPECT_FALSE(PremultiplyPixels(src.data(), out.data(), count));
+            EXPECT_EQ(out, src);
+        }
+    }
+    EXPECT_FALSE(AnyTranslucentPixel(nullptr, 0));
+}
+
 TEST(GifCanvas, CompositeRulesAndClipping)
 {
     std::vector<uint8_t> canvas(2 * 2 * 4, 0);

@@ -18,6 +18,7 @@
 #include "dialogs/controls/ModernButton.h"
 #include "framework/settings/Settings.h"
 #include "imaging/CurrentImage.h"
+#include "support/BenchClock.h"
 #include "support/LorvaProcess.h"
 #include "support/TempFolder.h"
 #include "viewer/commands/CommandIds.h"
@@ -36,20 +37,6 @@ struct PictureSize {
     std::uint32_t height = 4000;
 };
 
-double Now()
-{
-    LARGE_INTEGER f, c;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&c);
-    return static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? -1 : values[values.size() / 2];
-}
-
 lorva::UpperLayerCalls WithButtons()
 {
     lorva::UpperLayerCalls calls;
@@ -61,9 +48,9 @@ lorva::UpperLayerCalls WithButtons()
 // with `preload`, the preload cache's worker has decoded the neighbours.
 bool WaitForPanelIdle(const lorva::ViewerWindow& window, bool preload = false)
 {
-    const double deadline = Now() + 60;
+    const double deadline = t::BenchSeconds() + 60;
     while (window.InformationPanel().ReadingExif() || (preload && !window.Preload().Idle())) {
-        if (Now() > deadline) {
+        if (t::BenchSeconds() > deadline) {
             return false;
         }
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
@@ -83,18 +70,18 @@ NextTimes TimedNext(lorva::ViewerWindow& window)
     NextTimes times;
     const lorva::FolderFileList& list = window.Folder();
     times.preloaded = list.current + 1 < list.Count() && window.Preload().Contains(list.paths[list.current + 1]);
-    const double t0 = Now();
+    const double t0 = t::BenchSeconds();
     SendMessageW(window.hwnd, WM_COMMAND, lorva::cmd::Next, 0);
     UpdateWindow(window.hwnd);
     if (HWND panel = window.InformationPanel().Window()) {
         UpdateWindow(panel);
     }
-    times.painted = Now() - t0;
+    times.painted = t::BenchSeconds() - t0;
     if (window.InformationPanel().Exists()) {
         if (!WaitForPanelIdle(window)) {
             return NextTimes{};
         }
-        times.exifReady = Now() - t0;
+        times.exifReady = t::BenchSeconds() - t0;
     }
     t::DispatchPendingMessages();
     return times;
@@ -129,15 +116,15 @@ bool Run(const PictureSize& size, int rounds)
     for (int pass = 0; pass < 2; ++pass) {
         for (const std::wstring& path : paths) {
             lorva::CurrentImage image;
-            double t0 = Now();
+            double t0 = t::BenchSeconds();
             image.LoadFile(path);
-            const double decode = Now() - t0;
+            const double decode = t::BenchSeconds() - t0;
             lorva::ExifSource source;
             source.kind = lorva::ExifSource::Kind::File;
             source.path = path;
-            t0 = Now();
+            t0 = t::BenchSeconds();
             lorva::ReadExifProperties(source);
-            const double read = Now() - t0;
+            const double read = t::BenchSeconds() - t0;
             if (pass == 1) {
                 decodes.push_back(decode);
                 reads.push_back(read);
@@ -179,14 +166,14 @@ bool Run(const PictureSize& size, int rounds)
     t::DispatchPendingMessages();
     UnregisterClassW(lorva::kViewerWindowClass, GetModuleHandleW(nullptr));
 
-    const double decode = Median(decodes), read = Median(reads);
-    const double shownClosed = Median(closed), shownOpen = Median(open);
+    const double decode = t::Median(decodes), read = t::Median(reads);
+    const double shownClosed = t::Median(closed), shownOpen = t::Median(open);
     std::printf("JPEG %ux%u, %d rounds (medians): decode alone %.0f ms, GDI+ EXIF read alone %.0f ms\n"
                 "  Next to painted: panel closed %.0f ms, panel open %.0f ms (open / closed %.2f; "
                 "with the EXIF read on the way it would be %.2f)\n"
                 "  Next to the panel's EXIF rows: %.0f ms; preloaded pictures: %d of %d closed, %d of %d open\n",
                 size.width, size.height, rounds, decode * 1000, read * 1000, shownClosed * 1000, shownOpen * 1000,
-                shownOpen / shownClosed, (shownClosed + read) / shownClosed, Median(ready) * 1000, preloadedClosed,
+                shownOpen / shownClosed, (shownClosed + read) / shownClosed, t::Median(ready) * 1000, preloadedClosed,
                 rounds, preloadedOpen, rounds);
     std::fflush(stdout);
     if (!ok) {

@@ -21,6 +21,11 @@ TestPicture SolidPicture(std::uint32_t width, std::uint32_t height, std::uint32_
 // the same for the same seed. With `alpha` its opacity varies too (from transparent at the left edge).
 TestPicture PhotoLikePicture(std::uint32_t width, std::uint32_t height, std::uint32_t seed, bool alpha = false);
 
+// A photo-like plasma: soft shapes at every scale in each channel (a midpoint-displacement fractal,
+// like a landscape's light and colour) under sensor-like noise, so that JPEG and PNG files of it
+// compress and decode like photographs; the same for the same seed.
+TestPicture PlasmaPicture(std::uint32_t width, std::uint32_t height, std::uint32_t seed);
+
 // Writes `picture` as a PNG file; false when WIC could not encode it.
 bool WritePng(const std::wstring& path, const TestPicture& picture);
 // The same with another WIC container (GUID_ContainerFormatJpeg, ...).
