@@ -1,5 +1,5 @@
 // A rotation with "Auto-save after Rotate" on, against the bare work in the same run: 24-megapixel JPEGs
-// that it writes itself (photo-like: gradients with fine structure and sensor-like noise), each opened in
+// that it writes itself (photo-like: soft shapes at every scale under sensor-like noise), each opened in
 // the viewer window of this process, R posted to it, and the time from the key to the file on disk
 // replaced by the turned picture. Beside it, from the same file's decoded pixels, the bare work: the
 // pixels turned by 90 degrees in a plain loop, encoded as JPEG at the same quality by the encoder the save
@@ -226,7 +226,7 @@ bool Run(const PictureSize& size, int rounds)
     std::vector<std::wstring> paths;
     for (int i = 0; i < count; ++i) {
         paths.push_back(shown.PathOf(L"p" + std::to_wstring(i) + L".jpg"));
-        if (!t::WritePicture(paths.back(), t::PhotoLikePicture(size.width, size.height, 5u + 13u * i),
+        if (!t::WritePicture(paths.back(), t::PlasmaPicture(size.width, size.height, 5u + 13u * i),
                              GUID_ContainerFormatJpeg)) {
             std::printf("could not write the pictures\n");
             return false;
@@ -329,9 +329,7 @@ bool Run(const PictureSize& size, int rounds)
 
 int wmain(int argc, wchar_t** argv)
 {
-    wchar_t small[8] = {};
-    const bool smallRun = (argc == 2 && std::wstring(argv[1]) == L"--small") ||
-                          (GetEnvironmentVariableW(L"LORVA_BENCH_SMALL", small, 8) > 0 && std::wstring(small) == L"1");
+    const bool smallRun = t::SmallBenchRun(argc, argv);
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     lorva::CurrentImage::StartGdiplus();
     if (!t::BindBuiltImageLibrary(L"image.dll")) {
