@@ -17,7 +17,6 @@ namespace lorva {
 namespace {
 
 const wchar_t kWicUnavailable[] = L"WIC factory or bitmap unavailable.";
-const wchar_t kEncodeFailed[] = L"Failed to encode image (unsupported format or codec error).";
 const wchar_t kHeifUnavailable[] = L"HEIF capability unavailable (image.dll not found).";
 const wchar_t kHeifFailed[] = L"Failed to decode HEIF/HEIC file.";
 const wchar_t kSvgUnavailable[] = L"SVG capability unavailable (image.dll not found).";
@@ -67,7 +66,7 @@ bool EncodeWicBitmapToFile(IWICBitmapSource* source, const std::wstring& outPath
         return EncodeInto(factory, source, temporary, containerFormat);
     });
     if (!written) {
-        SetError(error, kEncodeFailed);
+        SetError(error, kEncodeFailedText);
         return false;
     }
     return true;
@@ -124,11 +123,18 @@ bool ConvertSvgToPng(const std::wstring& svgPath, const std::wstring& outPath, i
         outHeight = ownSide(size.height);
     }
 
+    // WIC sizes its buffer in 32 bits: the bitmap must fit 4 GiB - 1 bytes.
+    if (static_cast<uint64_t>(outWidth) * outHeight * 4 > UINT32_MAX) {
+        SetError(error, kOutputTooLargeText);
+        return false;
+    }
     ComPtr<IWICBitmap> bitmap;
     if (FAILED(factory->CreateBitmap(outWidth, outHeight, GUID_WICPixelFormat32bppPBGRA, WICBitmapCacheOnLoad,
                                      bitmap.Put())) ||
-        !bitmap)
+        !bitmap) {
+        SetError(error, kEncodeFailedText);
         return false;
+    }
     if (backgroundArgb != 0) {
         WICRect whole{0, 0, static_cast<INT>(outWidth), static_cast<INT>(outHeight)};
         ComPtr<IWICBitmapLock> lock;

@@ -8,6 +8,7 @@
 
 #include <new>
 
+#include "framework/platform/KernelHandle.h"
 #include "framework/vesk/WideFormat.h"
 #include "imaging/arch/ArchivePlugin.h"
 #include "imaging/arch/TempFolders.h"
@@ -149,26 +150,6 @@ int32_t FileWrite(void* user, const void* data, uint32_t size)
     }
     return 0;
 }
-
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE handle) : handle_(handle) {}
-    ~FileHandle() { Close(); }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE Get() const { return handle_; }
-    void Close()
-    {
-        if (handle_ != INVALID_HANDLE_VALUE) {
-            CloseHandle(handle_);
-            handle_ = INVALID_HANDLE_VALUE;
-        }
-    }
-
-private:
-    HANDLE handle_;
-};
 
 uint64_t LimitFor(uint64_t maxBytes)
 {
@@ -339,16 +320,16 @@ bool ArchiveSession::ExtractToTempFile(size_t position, HWND owner, std::wstring
         Vesk::FormatW(name, L"entry_%zu%s", position, PathFindExtensionW(entry.name.c_str()));
         const std::wstring path = tempDir_ + L"\\" + name;
 
-        FileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_FLAG_SEQUENTIAL_SCAN | FILE_ATTRIBUTE_TEMPORARY, nullptr));
-        if (!file.Valid()) {
+        KernelHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                      FILE_FLAG_SEQUENTIAL_SCAN | FILE_ATTRIBUTE_TEMPORARY, nullptr));
+        if (!file) {
             SetStatus(status, ArchiveCannotOpenFile);
             return false;
         }
         FileRecord record{file.Get()};
         const int32_t result =
             BoundArchiveApi()->ExtractEntry(handle_, entry.index, 0, FileWrite, nullptr, &record);
-        file.Close();
+        file.Reset();
         if (result != ArchiveOk || record.writeFailed) {
             DeleteFileW(path.c_str());
             SetStatus(status, record.writeFailed ? ArchiveCannotOpenFile : result);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "framework/platform/TempPath.h"
 #include "framework/text/CaseInsensitive.h"
 #include "framework/vesk/FileNameFind.h"
 #include "framework/vesk/WideFormat.h"
@@ -48,14 +49,9 @@ void ForEachEntry(const std::wstring& pattern, Visit visit)
 
 std::wstring LorvaTempFolder()
 {
-    wchar_t temp[MAX_PATH + 1] = {};
-    const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
-    if (length < 1 || length > 259) {
-        return std::wstring();
-    }
-    std::wstring base(temp, length);
-    if (base.back() != L'\\' && base.back() != L'/') {
-        base.push_back(L'\\');
+    std::wstring base = UserTempFolder();
+    if (base.empty()) {
+        return base;
     }
     base += L"Lorva";
     CreateDirectoryW(base.c_str(), nullptr);  // an existing folder is fine

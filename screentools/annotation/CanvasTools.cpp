@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "framework/platform/ClipboardScope.h"
 #include "framework/vesk/Menu.h"
 #include "framework/vesk/WideFormat.h"
 #include "screentools/annotation/AnnotationText.h"
@@ -32,24 +33,6 @@ bool IsBoxTool(uint32_t kind)
 
 // The custom colours of the colour chooser, kept for the whole process.
 COLORREF g_customColors[16] = {};
-
-// Closes the clipboard on scope exit.
-class ClipboardScope {
-public:
-    explicit ClipboardScope(HWND owner) : open_(OpenClipboard(owner) != FALSE) {}
-    ~ClipboardScope()
-    {
-        if (open_) {
-            CloseClipboard();
-        }
-    }
-    ClipboardScope(const ClipboardScope&) = delete;
-    ClipboardScope& operator=(const ClipboardScope&) = delete;
-    bool Open() const { return open_; }
-
-private:
-    bool open_;
-};
 
 bool ValidIndex(int64_t index, size_t count) { return index >= 0 && static_cast<size_t>(index) < count; }
 
@@ -717,7 +700,7 @@ void CanvasWindow::CopyColorToClipboard()
     const COLORREF color = PixelAt(pointer_);
     wchar_t text[16];
     Vesk::FormatW(text, L"#%02X%02X%02X", GetRValue(color), GetGValue(color), GetBValue(color));
-    ClipboardScope clipboard(hwnd);
+    lorva::ClipboardScope clipboard(hwnd);
     if (!clipboard.Open() || !EmptyClipboard()) {
         return;
     }

@@ -26,6 +26,8 @@ private:
 
 // Creates (or truncates) the file at `path` with the given bytes; false unless all were written.
 bool WriteFileBytes(const std::wstring& path, const std::vector<uint8_t>& bytes);
+// The bytes of a file, as text for easy comparison; empty when it cannot be read.
+std::string ReadFileBytes(const std::wstring& path);
 
 // The names in a folder other than "." and "..", files and folders, in the order the system lists them.
 std::vector<std::wstring> FolderListing(const std::wstring& folder);

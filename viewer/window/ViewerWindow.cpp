@@ -464,7 +464,8 @@ bool ViewerWindow::OnCommand(WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
-    if (OnViewCommand(id) || OnEditCommand(id, lParam)) {
+    if (OnViewCommand(id) || OnEditCommand(id, lParam) || files_.OnCommand(id) || openSave_.OnCommand(id) ||
+        conversions_.OnCommand(id)) {
         return true;
     }
     if (id >= cmd::LanguageFirst && id <= cmd::LanguageLast) {

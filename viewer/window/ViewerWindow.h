@@ -8,15 +8,19 @@
 //   every message, creates and destroys, and owns one object per concern, each in a folder of its own
 //   under viewer/: the painter (render/), the pointer tracker (input/), playback (playback/), the
 //   toast and the overlays' drawing (overlays/), the filmstrip (filmstrip/), crop mode (crop/),
-//   annotating the image (annotate/), the information panel (infopanel/), with the pure rules beside
-//   them (input/, playback/, startup/, commands/, title/, navigation/). The thumbnail cache
-//   (imaging/ThumbCache.h) is imaging state that the filmstrip reads.
+//   annotating the image (annotate/), the information panel (infopanel/), the edits (edit/), the
+//   window modes (view/), the colour theme choice (theme/), the file commands (files/), open, save
+//   and wallpaper (opensave/), the conversions (convert/), with the pure rules beside them
+//   (input/, playback/, startup/, commands/, title/, navigation/). The thumbnail cache
+//   (imaging/ThumbCache.h) is imaging state that the filmstrip reads. The system's modal dialogs that
+//   commands open come through one record (systemdialogs/), which tests replace.
 // - The window's own files are glue only: ViewerWindow.cpp (message map, creation, destruction,
 //   settings, window-level commands), ViewerWindowOpen.cpp (opening, loading, navigation, title),
 //   ViewerWindowPaint.cpp (painting), ViewerWindowInput.cpp (keys, mouse, view commands) and
 //   ViewerWindowPlayback.cpp (playback), ViewerWindowArchive.cpp (browsing archives, the preload
-//   cache's requests), ViewerWindowInfoPanel.cpp (the information panel). They read the messages, ask
-//   the concerns and apply what they answer. The method names that other code knows (OpenPath, LoadCurrentImage, UpdateTitle,
+//   cache's requests), ViewerWindowInfoPanel.cpp (the information panel), ViewerWindowEdit.cpp (the
+//   edit, view and theme commands), ViewerWindowFiles.cpp (what the file commands ask). They read the messages, ask the concerns and apply what they answer. The
+//   method names that other code knows (OpenPath, LoadCurrentImage, UpdateTitle,
 //   GetViewRect, ShowToast, GetAnimationStatus, ...) stay here and forward to the concern.
 // - A concern never includes this header. It gets what it needs at construction: references to the
 //   shared state it reads, and, when it must call back, a small host interface declared in its own
@@ -51,18 +55,22 @@
 #include "imaging/arch/ArchiveSession.h"
 #include "viewer/annotate/ImageAnnotation.h"
 #include "viewer/archive/ArchiveCallGuard.h"
+#include "viewer/convert/ConversionCommands.h"
 #include "viewer/crop/CropMode.h"
 #include "viewer/edit/ImageEdits.h"
+#include "viewer/files/FileCommands.h"
 #include "viewer/filmstrip/Filmstrip.h"
 #include "viewer/infopanel/InfoPanel.h"
 #include "viewer/input/PointerTracker.h"
 #include "viewer/input/ZoomPan.h"
+#include "viewer/opensave/OpenSaveCommands.h"
 #include "viewer/overlays/OverlayLayout.h"
 #include "viewer/overlays/Toast.h"
 #include "viewer/playback/Playback.h"
 #include "viewer/render/ViewPainter.h"
 #include "viewer/seam/ScreenToolsApi.h"
 #include "viewer/seam/UpperLayerCalls.h"
+#include "viewer/systemdialogs/SystemDialogs.h"
 #include "viewer/theme/ThemeChoice.h"
 #include "viewer/view/WindowModes.h"
 
@@ -88,7 +96,8 @@ class ViewerWindow : public Vesk::CUserWindow,
                      private EditHost,
                      private WindowModesHost,
                      private ThemeChoiceHost,
-                     private ScreenToolsHost {
+                     private ScreenToolsHost,
+                     private FileCommandHost {
 public:
     explicit ViewerWindow(const UpperLayerCalls& upperLayers = {});
     ~ViewerWindow() override;
@@ -186,6 +195,9 @@ public:
     bool UnsavedCapture() const { return unsavedCapture_; }
     bool Playing() const { return playback_.Playing(); }
     uint32_t LoopCounter() const { return playback_.LoopCounter(); }
+
+    // The system's dialogs that the commands open (tests give stand-ins).
+    void UseSystemDialogs(const SystemDialogs& dialogs) { systemDialogs_ = dialogs; }
 
     // State that tests and the start-up sequence look at.
     bool IsClosing() const { return closing_; }
@@ -348,6 +360,13 @@ private:
     void OnOcrProvidersChanged();
     void OnRecorderCapsChanged();
 
+    // FileCommandHost (ViewerWindowFiles.cpp).
+    HWND CommandWindow() const override { return hwnd; }
+    bool OpenFile(const std::wstring& path) override { return OpenPath(path); }
+    bool ShowCurrentItem() override { return LoadCurrentImage(); }
+    void ForgetFile(const std::wstring& path) override;
+    bool ExtractShownEntry(arch::EntryBytes& bytes) override;
+
     // PlaybackHost (ViewerWindowPlayback.cpp).
     HWND PlaybackWindow() const override { return hwnd; }
     bool PlaybackHeld() const override { return crop_.Active(); }
@@ -411,6 +430,10 @@ private:
     ImageEdits edits_{image_, upperLayers_, *this};
     WindowModes modes_{fullScreen_, placementBeforeFullScreen_, styleBeforeFullScreen_, borderless_, alwaysOnTop_,
                        *this};
+    SystemDialogs systemDialogs_ = SystemDialogsOfThePlatform();
+    FileCommands files_{folderList_, currentPath_, image_, *this, systemDialogs_, upperLayers_};
+    OpenSaveCommands openSave_{folderList_, currentPath_, image_, unsavedCapture_, jpegQuality_, *this, systemDialogs_};
+    ConversionCommands conversions_{folderList_, currentPath_, *this, systemDialogs_, upperLayers_};
     ViewPainter painter_;
     InfoPanel infoPanel_{upperLayers_.createModernButton};
     TextScaleWatcher textScaleWatcher_;

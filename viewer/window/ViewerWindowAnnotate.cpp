@@ -18,8 +18,7 @@ bool ViewerWindow::AnnotationHeld() const
 void ViewerWindow::OnAnnotationApplied()
 {
     // The caches hold the picture as it was: the next visit decodes and draws it again.
-    preload_.Remove(currentPath_);
-    thumbs_.Remove(currentPath_);
+    ForgetFile(currentPath_);
     UpdateTitle();
     UpdateInfoPanel();
     InvalidateRect(hwnd, nullptr, FALSE);

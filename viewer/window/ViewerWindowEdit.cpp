@@ -96,8 +96,7 @@ std::wstring ViewerWindow::RotationSaveTarget() const
 
 void ViewerWindow::OnFileReplaced(const std::wstring& path)
 {
-    preload_.Remove(path);
-    thumbs_.Remove(path);  // the filmstrip shows the file as it is now
+    ForgetFile(path);  // the filmstrip shows the file as it is now
 }
 
 bool ViewerWindow::ToolbarAnchor(HWND, UINT, RECT*) const

@@ -14,6 +14,7 @@
 #include "imaging/ImageLibrary.h"
 #include "support/TempFolder.h"
 #include "viewer/support/BuiltImageLibrary.h"
+#include "viewer/support/InProcessViewer.h"
 #include "support/TestRegistry.h"
 #include "viewer/startup/StartupRules.h"
 #include "viewer/window/ViewerWindow.h"
@@ -39,21 +40,7 @@ protected:
         ASSERT_TRUE(window_.Create(0, L"Lorva", WS_OVERLAPPEDWINDOW, 40, 30, 400, 300, nullptr, nullptr,
                                    GetModuleHandleW(nullptr), nullptr));
     }
-    void TearDown() override
-    {
-        if (window_.hwnd != nullptr && IsWindow(window_.hwnd)) {
-            DestroyWindow(window_.hwnd);
-        }
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message != WM_QUIT) {
-                DispatchMessageW(&message);
-            }
-        }
-        UnregisterClassW(lorva::kViewerWindowClass, GetModuleHandleW(nullptr));
-        lorva::GetSettings() = lorva::Settings{};
-        t::ClearLorvaKey();
-    }
+    void TearDown() override { t::TearDownInProcessViewer(window_); }
 
     bool OpenStream(int loops)
     {

@@ -2,6 +2,7 @@
 
 #include <wincodec.h>
 
+#include "framework/platform/ComPtr.h"
 #include "support/TempFolder.h"
 #include "support/WicEncoder.h"
 
@@ -147,6 +148,39 @@ bool WritePicture(const std::wstring& path, const TestPicture& picture, const GU
     const std::vector<uint8_t> bytes =
         EncodeWic(container, {{picture.width, picture.height, reinterpret_cast<const uint8_t*>(picture.bgra.data())}});
     return !bytes.empty() && WriteFileBytes(path, bytes);
+}
+
+std::optional<ReadBackPicture> ReadPicture(const std::wstring& path)
+{
+    lorva::ComPtr<IWICImagingFactory> factory;
+    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(factory.Put())))) {
+        return std::nullopt;
+    }
+    lorva::ComPtr<IWICBitmapDecoder> decoder;
+    lorva::ComPtr<IWICBitmapFrameDecode> frame;
+    lorva::ComPtr<IWICFormatConverter> converter;
+    ReadBackPicture read;
+    if (FAILED(factory->CreateDecoderFromFilename(path.c_str(), nullptr, GENERIC_READ, WICDecodeMetadataCacheOnDemand,
+                                                  decoder.Put())) ||
+        FAILED(decoder->GetContainerFormat(&read.container)) || FAILED(decoder->GetFrame(0, frame.Put())) ||
+        FAILED(factory->CreateFormatConverter(converter.Put())) ||
+        FAILED(converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0,
+                                     WICBitmapPaletteTypeCustom))) {
+        return std::nullopt;
+    }
+    UINT width = 0;
+    UINT height = 0;
+    if (FAILED(converter->GetSize(&width, &height))) {
+        return std::nullopt;
+    }
+    read.picture.width = width;
+    read.picture.height = height;
+    read.picture.bgra.resize(static_cast<size_t>(width) * height);
+    if (FAILED(converter->CopyPixels(nullptr, width * 4, static_cast<UINT>(read.picture.bgra.size() * 4),
+                                     reinterpret_cast<BYTE*>(read.picture.bgra.data())))) {
+        return std::nullopt;
+    }
+    return read;
 }
 
 }  // namespace lorva::test

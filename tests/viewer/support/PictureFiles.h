@@ -1,9 +1,11 @@
-// Small pictures written as PNG files through the WIC encoder, for the tests that open them in Lorva.exe.
+// Small pictures written as PNG files through the WIC encoder, for the tests that open them in Lorva.exe,
+// and pictures read back through WIC from the files the program wrote.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,5 +32,13 @@ TestPicture PlasmaPicture(std::uint32_t width, std::uint32_t height, std::uint32
 bool WritePng(const std::wstring& path, const TestPicture& picture);
 // The same with another WIC container (GUID_ContainerFormatJpeg, ...).
 bool WritePicture(const std::wstring& path, const TestPicture& picture, const GUID& container);
+
+// The first frame of a picture file as 32-bit B, G, R, A (straight alpha), with its container format;
+// nothing when WIC cannot decode it.
+struct ReadBackPicture {
+    TestPicture picture;
+    GUID container = {};
+};
+std::optional<ReadBackPicture> ReadPicture(const std::wstring& path);
 
 }  // namespace lorva::test
