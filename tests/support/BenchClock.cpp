@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <string>
 
 namespace lorva::test {
 
@@ -25,6 +26,13 @@ double Median(std::vector<double> samples)
     }
     std::sort(samples.begin(), samples.end());
     return samples[samples.size() / 2];
+}
+
+bool SmallBenchRun(int argc, wchar_t** argv)
+{
+    wchar_t value[8] = {};
+    return (argc == 2 && std::wstring(argv[1]) == L"--small") ||
+           (GetEnvironmentVariableW(L"LORVA_BENCH_SMALL", value, 8) > 0 && std::wstring(value) == L"1");
 }
 
 } // namespace lorva::test

@@ -28,6 +28,7 @@
 #include "screentools/RegisterScreenTools.h"
 #include "screentools/annotation/AnnotationService.h"
 #include "screentools/annotation/CanvasWindow.h"
+#include "support/BenchClock.h"
 #include "support/TempFolder.h"
 #include "viewer/commands/CommandIds.h"
 #include "viewer/startup/StartupRules.h"
@@ -298,15 +299,14 @@ bool Bind()
 
 int wmain(int argc, wchar_t** argv)
 {
-    wchar_t small[8] = {};
-    g_small = (argc == 2 && std::wstring(argv[1]) == L"--small") ||
-              (GetEnvironmentVariableW(L"LORVA_BENCH_SMALL", small, 8) > 0 && std::wstring(small) == L"1");
+    g_small = t::SmallBenchRun(argc, argv);
     if (!Bind()) {
         std::printf("build/bin/image.dll could not be bound\n");
         return 1;
     }
     const bool capture = CaptureDrag();
-    if (GetEnvironmentVariableW(L"LORVA_BENCH_CAPTURE_ONLY", small, 8) > 0) {
+    wchar_t captureOnly[8] = {};
+    if (GetEnvironmentVariableW(L"LORVA_BENCH_CAPTURE_ONLY", captureOnly, 8) > 0) {
         return capture ? 0 : 1;
     }
     const bool png = RoundTrip(L"PNG with alpha", GUID_ContainerFormatPng, L".png", true);

@@ -73,9 +73,7 @@ double StartOnce(Variant& variant, const std::wstring& picture)
 
 int wmain(int argc, wchar_t** argv)
 {
-    wchar_t smallEnv[8] = {};
-    const bool small = (argc == 2 && std::wstring(argv[1]) == L"--small") ||
-                       (GetEnvironmentVariableW(L"LORVA_BENCH_SMALL", smallEnv, 8) > 0 && smallEnv[0] == L'1');
+    const bool small = t::SmallBenchRun(argc, argv);
     const int runs = small ? 1 : 7;
     t::ClearLorvaKey();
     t::TempFolder pictures;

@@ -186,9 +186,7 @@ bool Run(const PictureSize& size, int rounds)
 
 int wmain(int argc, wchar_t** argv)
 {
-    wchar_t small[8] = {};
-    const bool smallRun = (argc == 2 && std::wstring(argv[1]) == L"--small") ||
-                          (GetEnvironmentVariableW(L"LORVA_BENCH_SMALL", small, 8) > 0 && std::wstring(small) == L"1");
+    const bool smallRun = t::SmallBenchRun(argc, argv);
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     lorva::CurrentImage::StartGdiplus();
     if (!t::BindBuiltImageLibrary(L"image.dll")) {
