@@ -78,8 +78,6 @@ void CurrentImage::ClearKeepingDib()
     bitmap_ = nullptr;
     width_ = height_ = 0;
     DropFrames();
-    for (Gdiplus::Bitmap* snapshot : undo_)
-        delete snapshot;
     undo_.clear();
 }
 
@@ -359,14 +357,18 @@ bool CurrentImage::ShowDecodedDib(DibSection& dib)
     return true;
 }
 
+const ImageFrame* CurrentImage::FrameOnDisplay() const
+{
+    if (stream_)
+        return streamFrame_.IsValid() ? &streamFrame_ : nullptr;
+    if (currentFrame_ < frames_.size() && frames_[currentFrame_].IsValid())
+        return &frames_[currentFrame_];
+    return nullptr;
+}
+
 Gdiplus::Bitmap* CurrentImage::StillFromPixels() const
 {
-    const ImageFrame* frame = nullptr;
-    if (stream_ && streamFrame_.IsValid())
-        frame = &streamFrame_;
-    else if (!stream_ && currentFrame_ < frames_.size() && frames_[currentFrame_].IsValid())
-        frame = &frames_[currentFrame_];
-    if (frame)
+    if (const ImageFrame* frame = FrameOnDisplay())
         return BitmapFromBgra(static_cast<uint32_t>(frame->width), static_cast<uint32_t>(frame->height),
                               frame->pixels.data());
     if (stillInDib_ && dibBits_)

@@ -5,7 +5,8 @@
 // A still from the codec library is decoded straight into the display DIB (through a WIC factory whose
 // bitmaps are DIB sections) and shown without a copy. When no pixel is translucent, premultiplied and
 // straight pixels are the same bytes, so the DIB is the still as well: the GDI+ bitmap is made from it
-// when an edit, a save or an undo snapshot asks (as it is made from the frame on display for frames).
+// when an edit or an undo snapshot asks (as it is made from the frame on display for frames); a save
+// encodes the DIB where it is, and a quarter turn writes the turned pixels straight into a new DIB.
 // A still with translucent pixels keeps them straight in the GDI+ bitmap and premultiplied in the DIB.
 #pragma once
 
@@ -49,6 +50,9 @@ public:
     // result; on any failure frames, bitmap and display bitmap stay as they were and the result is false.
     // None takes an undo snapshot: the commands call PushUndo first.
     bool Rotate90(bool clockwise);
+    // PushUndo, then Rotate90, with the same result; a still held only by the display bitmap goes to the
+    // undo stack as it is instead of being copied, since the turn replaces it.
+    bool PushUndoAndRotate90(bool clockwise);
     // The rectangle is clipped to the image; an empty one changes nothing.
     bool Crop(int32_t left, int32_t top, int32_t right, int32_t bottom);
     bool Resize(int32_t width, int32_t height);
@@ -132,6 +136,10 @@ private:
     bool ReplaceStill(Gdiplus::Bitmap* still);
     // EnsureBitmap (false) for an edit; *made tells whether it made the still now.
     bool PrepareEdit(bool* made);
+    // The still's pixels, straight, turned a quarter into a new DIB section, read from where they are
+    // (the GDI+ bitmap, the frame on display or the display bitmap); false when there is none or the
+    // GDI+ bitmap cannot be read.
+    bool TurnStill(bool clockwise, DibSection& turned);
     void AbandonEdit(bool made);
     bool CreateDib(int32_t width, int32_t height);
     // Gives up the display DIB, when it has bits, for the next picture to be decoded into if it has the
@@ -146,6 +154,10 @@ private:
     // A new GDI+ bitmap of the still's pixels where they are without one: the frame on display, or the
     // display DIB when it is the still; null when there is none or it cannot be made.
     Gdiplus::Bitmap* StillFromPixels() const;
+    // The frame on display when it is valid, else null.
+    const ImageFrame* FrameOnDisplay() const;
+    // Drops the oldest undo steps beyond the 20 kept.
+    void TrimUndo();
     // There is a still to edit, save or undo: the GDI+ bitmap or the pixels it is made from.
     bool HasStill() const;
     // Clear, but the display DIB stays (FrameToDib reuses it for a frame of its size).
@@ -171,7 +183,13 @@ private:
     size_t currentFrame_ = 0;
     bool animated_ = false;
     uint32_t loopCount_ = 0;
-    std::deque<Gdiplus::Bitmap*> undo_;
+    // An undo step: a GDI+ bitmap of the still, or, handed over by an edit that replaced it, the display
+    // bitmap that held an opaque still, shown again as it is.
+    struct UndoSnapshot {
+        std::unique_ptr<Gdiplus::Bitmap> bitmap;
+        DibSection pixels;
+    };
+    std::deque<UndoSnapshot> undo_;
     // The display DIB holds the still's straight pixels (none translucent): without `bitmap_` the still
     // is made from it. Cleared whenever the DIB gets other content.
     bool stillInDib_ = false;

@@ -61,8 +61,37 @@ void CurrentImage::AbandonEdit(bool made)
     }
 }
 
+bool CurrentImage::TurnStill(bool clockwise, DibSection& turned)
+{
+    auto turn = [&](const uint8_t* pixels, size_t stride, int32_t width, int32_t height) {
+        if (!turned.Create(height, width))
+            return false;
+        TurnQuarter(pixels, stride, width, height, clockwise, turned.Bits());
+        return true;
+    };
+    if (bitmap_) {
+        LockedArgbBits pixels(bitmap_, Gdiplus::ImageLockModeRead);
+        return pixels.Ok() && pixels.Stride() > 0 &&
+               turn(pixels.Row(0), static_cast<size_t>(pixels.Stride()), pixels.Width(), pixels.Height());
+    }
+    if (const ImageFrame* frame = FrameOnDisplay())
+        return turn(frame->pixels.data(), static_cast<size_t>(frame->width) * 4, frame->width, frame->height);
+    if (stillInDib_ && dibBits_)
+        return turn(static_cast<const uint8_t*>(dibBits_), static_cast<size_t>(dibWidth_) * 4, dibWidth_,
+                    dibHeight_);
+    return false;
+}
+
 bool CurrentImage::Rotate90(bool clockwise)
 {
+    // Turned straight into the new display bitmap, which is the still as well when no pixel is
+    // translucent (as for a decoded still); a translucent one gets its straight copy in a GDI+ bitmap.
+    {
+        DibSection turned;
+        if (TurnStill(clockwise, turned))
+            return ShowDecodedDib(turned);
+    }
+    // A still whose pixels GDI+ does not lock, or no memory for the turn: GDI+ turns a copy.
     bool made = false;
     if (!PrepareEdit(&made))
         return false;
@@ -76,6 +105,38 @@ bool CurrentImage::Rotate90(bool clockwise)
     }
     rotated.release();
     return true;
+}
+
+bool CurrentImage::PushUndoAndRotate90(bool clockwise)
+{
+    // The display bitmap alone holds the still: the turn writes a new one, so the old one becomes the
+    // undo step as it is, where PushUndo would copy it into a GDI+ bitmap.
+    if (!bitmap_ && stillInDib_ && dib_ && dibBits_ && !FrameOnDisplay()) {
+        DibSection turned;
+        bool placed = false;
+        if (TurnStill(clockwise, turned)) {
+            try {
+                undo_.emplace_back();
+                placed = true;
+            } catch (const std::exception&) {
+            }
+        }
+        if (placed) {
+            DibSection& old = undo_.back().pixels;
+            old.Adopt(dib_, static_cast<uint8_t*>(dibBits_), dibWidth_, dibHeight_);
+            dib_ = nullptr;  // given to the undo step: showing the turned picture must not delete it
+            dibBits_ = nullptr;
+            if (ShowDecodedDib(turned)) {
+                TrimUndo();
+                return true;
+            }
+            dibBits_ = old.Bits();
+            dib_ = old.Release();
+            undo_.pop_back();
+        }
+    }
+    PushUndo();
+    return Rotate90(clockwise);
 }
 
 bool CurrentImage::Crop(int32_t left, int32_t top, int32_t right, int32_t bottom)
@@ -179,25 +240,33 @@ bool CurrentImage::PushUndo()
     if (!copy)
         return false;
     try {
-        undo_.push_back(copy.get());
+        undo_.emplace_back();
     } catch (const std::exception&) {
         return false;
     }
-    copy.release();
-    while (undo_.size() > kMaxUndoSnapshots) {
-        delete undo_.front();
-        undo_.pop_front();
-    }
+    undo_.back().bitmap = std::move(copy);
+    TrimUndo();
     return true;
+}
+
+void CurrentImage::TrimUndo()
+{
+    while (undo_.size() > kMaxUndoSnapshots)
+        undo_.pop_front();
 }
 
 bool CurrentImage::Undo()
 {
     if (undo_.empty() || !HasStill())
         return false;
-    Gdiplus::Bitmap* snapshot = undo_.back();
-    if (!ReplaceStill(snapshot))
+    UndoSnapshot& snapshot = undo_.back();
+    if (snapshot.bitmap) {
+        if (!ReplaceStill(snapshot.bitmap.get()))
+            return false;
+        snapshot.bitmap.release();  // the still now
+    } else if (!ShowDecodedDib(snapshot.pixels)) {
         return false;
+    }
     undo_.pop_back();
     return true;
 }
@@ -206,7 +275,11 @@ bool CurrentImage::RevertToSnapshot()
 {
     if (undo_.empty())
         return false;
-    OwnedBitmap copy(CopyBitmapArgb(undo_.back()));
+    const UndoSnapshot& snapshot = undo_.back();
+    OwnedBitmap copy(snapshot.bitmap ? CopyBitmapArgb(snapshot.bitmap.get())
+                                     : BitmapFromBgra(static_cast<uint32_t>(snapshot.pixels.Width()),
+                                                      static_cast<uint32_t>(snapshot.pixels.Height()),
+                                                      snapshot.pixels.Bits()));
     if (!copy || !ReplaceStill(copy.get()))
         return false;
     copy.release();
@@ -215,7 +288,7 @@ bool CurrentImage::RevertToSnapshot()
 
 bool CurrentImage::Save(const std::wstring& path, int32_t jpegQuality, const std::wstring& formatPath)
 {
-    if (path.empty() || !EnsureBitmap(false))
+    if (path.empty())
         return false;
     const wchar_t* mime = EncoderMimeTypeForPath(formatPath.empty() ? path : formatPath);
     CLSID encoder{};
@@ -224,10 +297,21 @@ bool CurrentImage::Save(const std::wstring& path, int32_t jpegQuality, const std
     Gdiplus::EncoderParameters params{};
     ULONG quality = 0;
     const bool withParams = BuildEncoderParameters(mime, jpegQuality, &params, &quality);
-    Gdiplus::Bitmap* still = bitmap_;
-    return WriteFileAtomically(path, [&](const std::wstring& temporary) {
-        return still->Save(temporary.c_str(), &encoder, withParams ? &params : nullptr) == Gdiplus::Ok;
-    });
+    auto write = [&](Gdiplus::Bitmap* still) {
+        return WriteFileAtomically(path, [&](const std::wstring& temporary) {
+            return still->Save(temporary.c_str(), &encoder, withParams ? &params : nullptr) == Gdiplus::Ok;
+        });
+    };
+    // An opaque still that only the display bitmap holds is encoded from its pixels where they are: the
+    // same pixels in the same format as the GDI+ bitmap that would be made from them.
+    if (!bitmap_ && stillInDib_ && dibBits_ && !FrameOnDisplay()) {
+        Gdiplus::Bitmap view(dibWidth_, dibHeight_, dibWidth_ * 4, PixelFormat32bppARGB, static_cast<BYTE*>(dibBits_));
+        if (view.GetLastStatus() == Gdiplus::Ok)
+            return write(&view);
+    }
+    if (!EnsureBitmap(false))
+        return false;
+    return write(bitmap_);
 }
 
 const wchar_t* EncoderMimeTypeForPath(const std::wstring& path)

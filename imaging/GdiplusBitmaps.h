@@ -26,6 +26,7 @@ public:
     bool Packed() const;
     INT Width() const { return width_; }
     INT Height() const { return height_; }
+    INT Stride() const { return locked_ ? data_.Stride : 0; }
     uint8_t* Row(INT y) const;
     uint8_t* Pixels() const { return static_cast<uint8_t*>(data_.Scan0); }
 

@@ -1,6 +1,7 @@
 #include "imaging/PixelMath.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -101,6 +102,33 @@ void UnpremultiplyPixels(const uint8_t* src, uint8_t* dst, size_t count)
             }
         }
         dst[3] = static_cast<uint8_t>(a);
+    }
+}
+
+void TurnQuarter(const uint8_t* source, size_t sourceStride, int32_t width, int32_t height, bool clockwise,
+                 uint8_t* target)
+{
+    // 32 × 32 pixels of each side, 8 KiB together, stay in the first-level cache while a tile is moved.
+    constexpr int32_t kTile = 32;
+    const int32_t targetWidth = height, targetHeight = width;
+    const size_t targetStride = static_cast<size_t>(targetWidth) * 4;
+    // Target pixel (u, v) is source pixel (v, height - 1 - u) clockwise, (width - 1 - v, u) otherwise:
+    // along a target row the source is read down or up one column.
+    const ptrdiff_t step = clockwise ? -static_cast<ptrdiff_t>(sourceStride) : static_cast<ptrdiff_t>(sourceStride);
+    for (int32_t v0 = 0; v0 < targetHeight; v0 += kTile) {
+        const int32_t v1 = std::min(v0 + kTile, targetHeight);
+        for (int32_t u0 = 0; u0 < targetWidth; u0 += kTile) {
+            const int32_t u1 = std::min(u0 + kTile, targetWidth);
+            const int32_t firstRow = clockwise ? height - 1 - u0 : u0;
+            for (int32_t v = v0; v < v1; ++v) {
+                const int32_t x = clockwise ? v : width - 1 - v;
+                const uint8_t* column = source + static_cast<size_t>(x) * 4;
+                ptrdiff_t offset = static_cast<ptrdiff_t>(firstRow) * static_cast<ptrdiff_t>(sourceStride);
+                uint8_t* out = target + static_cast<size_t>(v) * targetStride + static_cast<size_t>(u0) * 4;
+                for (int32_t u = u0; u < u1; ++u, offset += step, out += 4)
+                    std::memcpy(out, column + offset, 4);
+            }
+        }
     }
 }
 

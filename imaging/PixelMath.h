@@ -48,6 +48,12 @@ bool AnyTranslucentPixel(const uint8_t* pixels, size_t count);
 // alpha is copied; each colour byte is 0 where alpha is 0, else min(255, (c × 255 + a / 2) / a).
 void UnpremultiplyPixels(const uint8_t* src, uint8_t* dst, size_t count);
 
+// Turns a width × height picture of 32-bit pixels (source rows `sourceStride` bytes apart) a quarter
+// clockwise or counter-clockwise into `target`, height × width pixels with packed rows. The pixels are
+// moved as they are, in square tiles, so that the rows of both sides stay in the cache.
+void TurnQuarter(const uint8_t* source, size_t sourceStride, int32_t width, int32_t height, bool clockwise,
+                 uint8_t* target);
+
 // GIF compositing on a canvas of canvasWidth × canvasHeight pixels (rows packed).
 // Sets the rectangle (clipped to the canvas) to transparent black.
 void ClearCanvasRect(std::vector<uint8_t>& canvas, uint32_t canvasWidth, uint32_t canvasHeight,

@@ -4,12 +4,15 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Fixtures.h"
 #include "support/TempFolder.h"
 #include "imaging/CurrentImage.h"
+#include "imaging/GdiplusBitmaps.h"
+#include "imaging/PixelMath.h"
 
 using namespace lorva;
 
@@ -74,6 +77,95 @@ std::vector<uint8_t> ReadFile(const std::wstring& path)
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Positions with alpha from 0 to 255 across the picture.
+std::vector<uint8_t> TranslucentPositions(int w, int h)
+{
+    std::vector<uint8_t> pixels = Positions(w, h);
+    for (size_t i = 0; i < pixels.size() / 4; ++i)
+        pixels[i * 4 + 3] = static_cast<uint8_t>(i * 37 % 256);
+    return pixels;
+}
+
+// The editable still's straight pixels (made when the image has none yet).
+std::vector<uint8_t> StillPixels(CurrentImage& image)
+{
+    if (!image.EnsureBitmap(false))
+        return {};
+    LockedArgbBits pixels(image.Bitmap(), Gdiplus::ImageLockModeRead);
+    std::vector<uint8_t> out;
+    for (INT y = 0; pixels.Ok() && y < pixels.Height(); ++y)
+        out.insert(out.end(), pixels.Row(y), pixels.Row(y) + pixels.Width() * 4);
+    return out;
+}
+
+// What a turn must give: GDI+'s own quarter turn of the straight pixels, and its premultiplied form.
+struct Turned {
+    std::vector<uint8_t> straight, shown;
+    bool alpha = false;
+};
+
+Turned TurnedByGdiplus(const std::vector<uint8_t>& straight, int w, int h, bool clockwise)
+{
+    Turned turned;
+    std::unique_ptr<Gdiplus::Bitmap> bitmap(BitmapFromBgra(w, h, straight.data()));
+    if (!bitmap || bitmap->RotateFlip(clockwise ? Gdiplus::Rotate90FlipNone : Gdiplus::Rotate270FlipNone) != Gdiplus::Ok)
+        return turned;
+    LockedArgbBits pixels(bitmap.get(), Gdiplus::ImageLockModeRead);
+    for (INT y = 0; pixels.Ok() && y < pixels.Height(); ++y)
+        turned.straight.insert(turned.straight.end(), pixels.Row(y), pixels.Row(y) + pixels.Width() * 4);
+    turned.shown.resize(turned.straight.size());
+    turned.alpha = PremultiplyPixels(turned.straight.data(), turned.shown.data(), turned.straight.size() / 4);
+    return turned;
+}
+
+// The ways the current image holds a still of the given straight pixels before an edit.
+enum class Held { GdiplusStill, Frame, Animation, DisplayBitmap, Cropped };
+
+const char* NameOf(Held held)
+{
+    switch (held) {
+    case Held::GdiplusStill: return "GDI+ still";
+    case Held::Frame: return "frame";
+    case Held::Animation: return "animation";
+    case Held::DisplayBitmap: return "display bitmap";
+    case Held::Cropped: return "cropped";
+    }
+    return "?";
+}
+
+void Hold(CurrentImage& image, Held held, int w, int h, const std::vector<uint8_t>& pixels)
+{
+    switch (held) {
+    case Held::GdiplusStill:
+        LoadStill(image, w, h, pixels);
+        break;
+    case Held::Frame:
+    case Held::Animation: {
+        DecodedImage decoded = Frames(w, h, held == Held::Frame ? 1 : 3, pixels);
+        ASSERT_TRUE(image.AdoptFrames(decoded));
+        break;
+    }
+    case Held::DisplayBitmap: {
+        // Replaced pixels: an opaque still lives in the display bitmap alone.
+        LoadStill(image, w, h, std::vector<uint8_t>(pixels.size(), 0x80));
+        const ImageDescriptor d{32, static_cast<uint32_t>(w), static_cast<uint32_t>(h), static_cast<uint32_t>(w) * 4,
+                                pixels.data(), pixels.size()};
+        ASSERT_EQ(image.ReplacePixels(&d), 2);
+        break;
+    }
+    case Held::Cropped: {
+        // A border of other pixels around them, cut away.
+        std::vector<uint8_t> framed(static_cast<size_t>(w + 3) * (h + 2) * 4, 0x55);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(&framed[((static_cast<size_t>(y) + 1) * (w + 3) + 2) * 4], &pixels[static_cast<size_t>(y) * w * 4],
+                        static_cast<size_t>(w) * 4);
+        LoadStill(image, w + 3, h + 2, framed);
+        ASSERT_TRUE(image.Crop(2, 1, w + 2, h + 1));
+        break;
+    }
+    }
+}
+
 
 class CurrentImageEditsTest : public ::testing::Test {
 protected:
@@ -104,6 +196,118 @@ TEST_F(CurrentImageEditsTest, RotationMovesEveryPixel)
     EXPECT_EQ(PixelAt(shown, 2, 0, 0)[2], 20);
 }
 
+TEST_F(CurrentImageEditsTest, QuarterTurnsMatchGdiplusWhereverTheStillIsHeld)
+{
+    const Held helds[] = {Held::GdiplusStill, Held::Frame, Held::Animation, Held::DisplayBitmap, Held::Cropped};
+    const int sizes[][2] = {{5, 3}, {37, 23}, {1, 33}};
+    for (Held held : helds)
+        for (bool translucent : {false, true})
+            for (const auto& size : sizes)
+                for (bool clockwise : {true, false})
+                    for (bool withUndo : {false, true}) {
+                        const int w = size[0], h = size[1];
+                        const std::vector<uint8_t> pixels = translucent ? TranslucentPositions(w, h) : Positions(w, h);
+                        const Turned expected = TurnedByGdiplus(pixels, w, h, clockwise);
+                        ASSERT_FALSE(expected.straight.empty());
+                        CurrentImage image;
+                        Hold(image, held, w, h, pixels);
+                        const size_t depth = image.UndoDepth();
+                        const uint64_t generation = image.Generation();
+                        ASSERT_TRUE(withUndo ? image.PushUndoAndRotate90(clockwise) : image.Rotate90(clockwise));
+                        const std::string what = std::string(NameOf(held)) + (translucent ? " translucent " : " opaque ") +
+                                                 std::to_string(w) + "x" + std::to_string(h) +
+                                                 (clockwise ? " clockwise" : " counter-clockwise") +
+                                                 (withUndo ? " with undo" : "");
+                        EXPECT_EQ(image.Width(), h) << what;
+                        EXPECT_EQ(image.Height(), w) << what;
+                        EXPECT_EQ(image.DibWidth(), h) << what;
+                        EXPECT_GT(image.Generation(), generation) << what;
+                        EXPECT_TRUE(image.Frames().empty()) << what;
+                        EXPECT_EQ(image.HasAlpha(), expected.alpha) << what;
+                        EXPECT_EQ(image.UndoDepth(), depth + (withUndo ? 1 : 0)) << what;
+                        EXPECT_TRUE(Shown(image) == expected.shown) << what;
+                        EXPECT_TRUE(StillPixels(image) == expected.straight) << what;
+                    }
+}
+
+TEST_F(CurrentImageEditsTest, UndoAfterATurnGivesBackThePictureExactly)
+{
+    const Held helds[] = {Held::GdiplusStill, Held::Frame, Held::DisplayBitmap, Held::Cropped};
+    for (Held held : helds)
+        for (bool translucent : {false, true}) {
+            const int w = 37, h = 23;
+            const std::vector<uint8_t> pixels = translucent ? TranslucentPositions(w, h) : Positions(w, h);
+            std::vector<uint8_t> premultiplied(pixels.size());
+            const bool alpha = PremultiplyPixels(pixels.data(), premultiplied.data(), pixels.size() / 4);
+            CurrentImage image;
+            Hold(image, held, w, h, pixels);
+            const size_t depth = image.UndoDepth();
+            ASSERT_TRUE(image.PushUndoAndRotate90(true));
+            ASSERT_TRUE(image.PushUndoAndRotate90(true));
+            ASSERT_TRUE(image.Undo());
+            const Turned once = TurnedByGdiplus(pixels, w, h, true);
+            EXPECT_TRUE(Shown(image) == once.shown) << NameOf(held) << translucent;
+            // The enhance preview shows a copy of the newest step and keeps it.
+            ASSERT_TRUE(image.RevertToSnapshot());
+            EXPECT_TRUE(Shown(image) == premultiplied) << NameOf(held) << translucent;
+            ASSERT_TRUE(image.Rotate90(false));
+            ASSERT_TRUE(image.Undo());
+            EXPECT_EQ(image.UndoDepth(), depth) << NameOf(held) << translucent;
+            EXPECT_EQ(image.Width(), w);
+            EXPECT_EQ(image.Height(), h);
+            EXPECT_EQ(image.HasAlpha(), alpha) << NameOf(held) << translucent;
+            EXPECT_TRUE(Shown(image) == premultiplied) << NameOf(held) << translucent;
+            EXPECT_TRUE(StillPixels(image) == pixels) << NameOf(held) << translucent;
+        }
+}
+
+TEST_F(CurrentImageEditsTest, ATurnHandsTheDisplayBitmapToTheUndoStep)
+{
+    CurrentImage image;
+    Hold(image, Held::DisplayBitmap, 9, 4, Positions(9, 4));
+    const HBITMAP before = image.Dib();
+    ASSERT_TRUE(image.PushUndoAndRotate90(false));
+    EXPECT_NE(image.Dib(), before);
+    ASSERT_TRUE(image.Undo());
+    EXPECT_EQ(image.Dib(), before);  // the very bitmap, not a copy of it
+    EXPECT_EQ(Shown(image), Positions(9, 4));
+}
+
+TEST_F(CurrentImageEditsTest, TurnsKeepTwentyUndoStepsToo)
+{
+    CurrentImage image;
+    Hold(image, Held::DisplayBitmap, 6, 2, Positions(6, 2));
+    // Alternately turned back and forth; 21 turns after the replaced pixels' own step.
+    for (int turn = 1; turn <= 21; ++turn)
+        ASSERT_TRUE(image.PushUndoAndRotate90(turn % 2 == 1));
+    EXPECT_EQ(image.UndoDepth(), 20u);
+    for (int step = 20; step >= 1; --step) {
+        ASSERT_TRUE(image.Undo()) << step;
+        // Back to the picture after turn `step`: 2 wide after an odd one, 6 after an even one.
+        EXPECT_EQ(image.Width(), step % 2 == 1 ? 2 : 6) << step;
+    }
+    EXPECT_FALSE(image.Undo());
+    EXPECT_EQ(image.Width(), 2);  // after the first turn: the replaced pixels and their step are gone
+}
+
+TEST_F(CurrentImageEditsTest, AStillInTheDisplayBitmapSavesTheSameFileAsItsGdiplusStill)
+{
+    for (const wchar_t* name : {L"a.png", L"a.bmp", L"a.tif", L"a.jpg"}) {
+        CurrentImage fromDisplay, fromStill;
+        Hold(fromDisplay, Held::DisplayBitmap, 13, 7, Positions(13, 7));
+        Hold(fromStill, Held::DisplayBitmap, 13, 7, Positions(13, 7));
+        ASSERT_TRUE(fromStill.EnsureBitmap(false));
+        const std::wstring first = temp_.Path(std::wstring(L"display-") + name);
+        const std::wstring second = temp_.Path(std::wstring(L"still-") + name);
+        ASSERT_TRUE(fromDisplay.Save(first, 80));
+        ASSERT_TRUE(fromStill.Save(second, 80));
+        const std::vector<uint8_t> bytes = ReadFile(first);
+        EXPECT_FALSE(bytes.empty());
+        EXPECT_TRUE(bytes == ReadFile(second)) << (name[2] == L'p' ? "png" : name[2] == L'b' ? "bmp" : name[2] == L't' ? "tif" : "jpg");
+        EXPECT_EQ(fromDisplay.Bitmap(), nullptr);  // encoded where the pixels are, no still made for it
+    }
+}
+
 TEST_F(CurrentImageEditsTest, AnEditTurnsAnAnimationIntoAStill)
 {
     CurrentImage image;
@@ -114,7 +318,7 @@ TEST_F(CurrentImageEditsTest, AnEditTurnsAnAnimationIntoAStill)
     EXPECT_FALSE(image.Animated());
     EXPECT_TRUE(image.Frames().empty());
     EXPECT_FALSE(image.IsMultiFrame());
-    EXPECT_NE(image.Bitmap(), nullptr);
+    EXPECT_TRUE(image.EnsureBitmap(false));  // an editable still, whether or not it has a GDI+ bitmap yet
     EXPECT_EQ(image.Width(), 3);
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "imaging/ExtensionPredicates.h"
 #include "imaging/IconDirectory.h"
 #include "imaging/PixelMath.h"
@@ -78,6 +81,39 @@ TEST(Premultiply, RunsAgreeWithThePixelRule)
         }
     }
     EXPECT_FALSE(AnyTranslucentPixel(nullptr, 0));
+}
+
+TEST(TurnQuarter, MovesEveryPixelOnTileEdgesAndOddSizes)
+{
+    // Sides below, on and across the tile size, odd ones, and source rows with padding after them.
+    const int sizes[][2] = {{1, 1}, {1, 7}, {7, 1}, {31, 33}, {32, 32}, {65, 3}, {3, 65}, {97, 70}};
+    for (const auto& size : sizes) {
+        const int w = size[0], h = size[1];
+        for (size_t padding : {size_t{0}, size_t{12}}) {
+            const size_t stride = static_cast<size_t>(w) * 4 + padding;
+            std::vector<uint8_t> source(stride * h, 0xEE);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    uint8_t* p = &source[y * stride + x * 4];
+                    p[0] = static_cast<uint8_t>(x);
+                    p[1] = static_cast<uint8_t>(y);
+                    p[2] = static_cast<uint8_t>(x >> 8 | (y >> 8) << 4);
+                    p[3] = static_cast<uint8_t>(x * 7 + y * 3);
+                }
+            for (bool clockwise : {true, false}) {
+                std::vector<uint8_t> turned(static_cast<size_t>(w) * h * 4, 0);
+                TurnQuarter(source.data(), stride, w, h, clockwise, turned.data());
+                // Turned clockwise, target (u, v) of an h-wide picture is source (v, h - 1 - u).
+                bool same = true;
+                for (int v = 0; v < w && same; ++v)
+                    for (int u = 0; u < h && same; ++u) {
+                        const int x = clockwise ? v : w - 1 - v, y = clockwise ? h - 1 - u : u;
+                        same = std::memcmp(&turned[(static_cast<size_t>(v) * h + u) * 4], &source[y * stride + x * 4], 4) == 0;
+                    }
+                EXPECT_TRUE(same) << w << "x" << h << " padding " << padding << (clockwise ? " clockwise" : " counter");
+            }
+        }
+    }
 }
 
 TEST(GifCanvas, CompositeRulesAndClipping)

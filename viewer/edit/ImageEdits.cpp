@@ -22,8 +22,7 @@ void ImageEdits::Rotate(bool clockwise)
     // An animation turns into a still for the edit, but its file keeps all its frames: never written.
     const bool multiFrame = image_.IsMultiFrame();
     host_.StopAnimationTimer();
-    image_.PushUndo();
-    if (image_.Rotate90(clockwise) && host_.AutoSaveRotation() && !multiFrame) {
+    if (image_.PushUndoAndRotate90(clockwise) && host_.AutoSaveRotation() && !multiFrame) {
         const std::wstring path = host_.RotationSaveTarget();
         if (!path.empty() && SavesRotationInPlace(path)) {
             SaveImageReplacing(image_, path, host_.JpegQuality());

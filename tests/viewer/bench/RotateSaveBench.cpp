@@ -4,8 +4,8 @@
 // replaced by the turned picture. Beside it, from the same file's decoded pixels, the bare work: the
 // pixels turned by 90 degrees in a plain loop, encoded as JPEG at the same quality by the encoder the save
 // uses (GDI+'s) and written to a file. The ratio of the two is printed beside its goal, 1.2, and so are
-// the command's own steps timed alone on a copy of the file (the undo snapshot, the turn with its
-// display bitmap, the save), which say where the difference goes.
+// the command's own steps timed alone on a copy of the file (the turn with its undo step and display
+// bitmap, the save), which say where the difference goes.
 // No timing is judged here. With --small (or LORVA_BENCH_SMALL=1) the pictures are 640 x 427: the test
 // command runs it so once as a smoke test, which passes when every measurement was made and printed
 // (exit code 0; 1 when a measurement could not be made or a saved file is not the turned picture).
@@ -192,8 +192,7 @@ double PressRUntilReplaced(const lorva::ViewerWindow& window, const std::wstring
 
 // The command's steps on their own, on a copy of the file opened in a bare CurrentImage.
 struct StepTimes {
-    double undo = -1;    // the undo snapshot (with the editable still made from the decoded frame)
-    double rotate = -1;  // the turn and its display bitmap
+    double rotate = -1;  // the turn with its undo step and display bitmap, as the command makes them
     double save = -1;    // encode, write beside and move over
 };
 
@@ -204,13 +203,11 @@ bool TimeSteps(const std::wstring& path, StepTimes& times)
         return false;
     }
     const double t0 = t::BenchSeconds();
-    const bool pushed = image.PushUndo();
+    const bool turned = image.PushUndoAndRotate90(true) && image.UndoDepth() == 1;
     const double t1 = t::BenchSeconds();
-    const bool turned = pushed && image.Rotate90(true);
-    const double t2 = t::BenchSeconds();
     const bool saved = turned && image.Save(path, kJpegQuality);
-    const double t3 = t::BenchSeconds();
-    times = StepTimes{t1 - t0, t2 - t1, t3 - t2};
+    const double t2 = t::BenchSeconds();
+    times = StepTimes{t1 - t0, t2 - t1};
     return saved;
 }
 
@@ -249,7 +246,7 @@ bool Run(const PictureSize& size, int rounds)
     ShowWindow(window.hwnd, SW_SHOW);
 
     bool ok = true;
-    std::vector<double> viewer, bare, bareRotate, bareEncode, undo, turn, save;
+    std::vector<double> viewer, bare, bareRotate, bareEncode, turn, save;
     ULONGLONG savedBytes = 0, bareBytes = 0;
     for (int i = 0; ok && i < count; ++i) {
         const std::wstring& path = paths[i];
@@ -295,7 +292,6 @@ bool Run(const PictureSize& size, int rounds)
             bare.push_back(times.total());
             bareRotate.push_back(times.rotate);
             bareEncode.push_back(times.encode);
-            undo.push_back(steps.undo);
             turn.push_back(steps.rotate);
             save.push_back(steps.save);
             savedBytes += FileBytes(path);
@@ -313,11 +309,11 @@ bool Run(const PictureSize& size, int rounds)
                 "  R with auto-save to the file replaced: %.0f ms\n"
                 "  bare turn + GDI+ JPEG encode + write: %.0f ms (turn %.0f ms, encode and write %.0f ms)\n"
                 "  ratio %.2f (goal 1.2); written bytes viewer / bare %.3f\n"
-                "  the command's steps alone: undo snapshot %.0f ms, turn with display bitmap %.0f ms, save %.0f ms\n",
+                "  the command's steps alone: turn with undo step and display bitmap %.0f ms, save %.0f ms\n",
                 size.width, size.height, kJpegQuality, rounds, pressed * 1000, alone * 1000,
                 t::Median(bareRotate) * 1000, t::Median(bareEncode) * 1000, alone > 0 ? pressed / alone : -1.0,
                 bareBytes > 0 ? static_cast<double>(savedBytes) / static_cast<double>(bareBytes) : -1.0,
-                t::Median(undo) * 1000, t::Median(turn) * 1000, t::Median(save) * 1000);
+                t::Median(turn) * 1000, t::Median(save) * 1000);
     std::fflush(stdout);
     if (!ok) {
         std::printf("a measurement could not be made\n");
