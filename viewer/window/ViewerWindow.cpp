@@ -16,8 +16,6 @@
 #include "viewer/startup/StartupRules.h"
 #include "viewer/startup/WindowPlacement.h"
 
-// Links to parts of the viewer that arrive later are marked "Later:" where the sequence calls them.
-
 namespace lorva {
 namespace {
 
@@ -231,7 +229,6 @@ bool ViewerWindow::RouteMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
         result = 0;
         return true;
     default:
-        // Later: WM_NCLBUTTONDBLCLK on the menu bar (borderless mode).
         return false;
     }
 }
@@ -503,7 +500,6 @@ bool ViewerWindow::OnCommand(WPARAM wParam, LPARAM lParam)
         OnLanguageCommand(id);
         return true;
     }
-    // Later: the other viewer commands have their own handlers.
     return false;
 }
 

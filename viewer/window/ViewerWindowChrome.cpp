@@ -73,7 +73,7 @@ void ViewerWindow::ApplyTheme()
     const bool captionSet = SetDwmDarkAttributes(hwnd, dark, explicitMode, set.window, &::DwmSetWindowAttribute);
     SetInheritedCaptionColor(settings.inheritCaptionColor && captionSet, set.window);
     infoPanel_.ApplyTheme();
-    // Later: the archive entry's thumbnail is seeded again.
+    SeedArchiveThumbnail();  // the entry's thumbnail was composed over the old background
     InvalidateRect(hwnd, nullptr, FALSE);
 }
 
