@@ -155,6 +155,9 @@ uint32_t RecorderMenuFormats()
     if (!LoadRecorderPlugin()) {
         return 0;
     }
+    if (binding.probePending) {
+        return 0;  // the probe's notice builds the menu again; a second probe would only repeat it
+    }
     if (!SeedRecorderFromCache()) {
         if (auto probe = DynamicApi::FindFunction<StartRecorderProbeFn>(binding.module, kStartRecorderProbeExport)) {
             if (probe(OnProbeDone, nullptr) == 0) {

@@ -16,8 +16,6 @@
 #include "viewer/startup/StartupRules.h"
 #include "viewer/startup/WindowPlacement.h"
 
-// Links to parts of the viewer that arrive later are marked "Later:" where the sequence calls them.
-
 namespace lorva {
 namespace {
 
@@ -76,6 +74,15 @@ void ViewerWindow::GetWndClassInfo(WNDCLASSEXW& windowClass)
 }
 
 bool ViewerWindow::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    if (RouteMessage(message, wParam, lParam, result)) {
+        return true;
+    }
+    // What the map leaves goes to the dark menu bar, then to the default procedure.
+    return menuBar_.FilterMessage(message, wParam, lParam, result);
+}
+
+bool ViewerWindow::RouteMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
     // The screen tools see their messages first.
     if (message == WM_COMMAND && LOWORD(wParam) == cmd::AnnotateImage) {
@@ -164,6 +171,18 @@ bool ViewerWindow::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
     case WM_COPYDATA:
         result = 0;
         return OnCopyData(wParam, reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+    case WM_CONTEXTMENU:
+        if (OnContextMenu(wParam, lParam)) {
+            result = 0;
+            return true;
+        }
+        return false;
+    case WM_INITMENUPOPUP:
+        // The window menu (Alt+Space) keeps the system's own marks: its ids are no commands of ours.
+        if (HIWORD(lParam) == 0) {
+            OnInitMenuPopup(reinterpret_cast<HMENU>(wParam));
+        }
+        return false;  // default processing continues
     case WM_COMMAND:
         if (OnCommand(wParam, lParam)) {
             result = 0;
@@ -181,6 +200,13 @@ bool ViewerWindow::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
             result = 0;
             return true;
         }
+        return false;
+    case kMsgToolbarContextMenu:
+        OnToolbarMenu(lParam);
+        result = 0;
+        return true;
+    case kMsgToolbarAutoHide:
+        OnToolbarAutoHideNotice();
         return false;
     case kMsgThumbnailsReady:
         OnThumbnailsReady(lParam);
@@ -203,8 +229,6 @@ bool ViewerWindow::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
         result = 0;
         return true;
     default:
-        // Later: WM_CONTEXTMENU and WM_INITMENUPOPUP (menus), WM_NCLBUTTONDBLCLK on the menu bar
-        // (borderless mode), 0xBB10/0xBB11 (toolbar), and the dark menu bar's filter before DefProc.
         return false;
     }
 }
@@ -234,11 +258,13 @@ bool ViewerWindow::OnCreate()
         upperLayers_.setRecorderNotifyWindow(hwnd);
         recorderNoticesAccepted_ = true;
     }
-    // Later: BuildMainMenu; the dark menu bar's Attach and Enable; the toolbar's Create, SetButtons,
-    // SetAutoHide and SetDock.
+    BuildMainMenu();
+    menuBar_.Attach(hwnd);
+    menuBar_.Enable(true);
+    toolbar_.Create(hwnd);
+    ApplyToolbarSettings();  // buttons, auto-hide, dock and visibility
     filmstripShown_ = settings.filmstripVisible;
     thumbs_.SetNotifyWindow(hwnd);
-    // Later: the toolbar's SetVisible.
     UpdateToolbarDock();
     ApplyTheme();
     if (screenTools_) {
@@ -259,34 +285,41 @@ void ViewerWindow::ApplySettings()
         filmstripShown_ = settings.filmstripVisible;
     }
     UpdateFilmstripBand();
-    // Later: the toolbar's buttons, auto-hide, dock and visibility.
+    if (toolbar_.Window() != nullptr) {
+        ApplyToolbarSettings();
+    }
     if (!settings.saveRecent && (!recentFiles_.empty() || !settings.recentFiles.empty())) {
         recentFiles_.clear();
         settings.recentFiles.clear();
     }
-    // Later: the main menu is rebuilt when the presence of its recent-files submenu no longer matches
-    // saveRecent, else the recent-files submenu is refreshed.
+    const bool hasMenu = GetMenu(hwnd) != nullptr || menus_.HeldAside() != nullptr;
+    if (hasMenu && (menus_.RecentFilesMenu() != nullptr) != settings.saveRecent) {
+        BuildMainMenu();
+    } else {
+        BuildRecentFilesMenu();
+    }
     UpdateToolbarDock();
     ApplyTheme();
     settings.Save();
 }
 
-void ViewerWindow::ApplyTheme()
+void ViewerWindow::ApplyToolbarSettings()
 {
-    if (hwnd == nullptr) {
-        return;
-    }
     const Settings& settings = GetSettings();
-    SetDarkUi(IsDarkThemeActive(settings.colorTheme, settings.customCaptionColor));
-    // Later: the background colours and the class brush, the toolbar, the menu bar's colours, the
-    // corner preference, the title bar's dark mode and caption colour follow the decision.
-    infoPanel_.ApplyTheme();
-    // Later: the archive thumbnail follows the decision.
+    toolbar_.SetButtons(settings.toolbarButtons.empty() ? DefaultToolbarButtons() : settings.toolbarButtons,
+                        settings.toolbarAlign);
+    toolbar_.SetAutoHide(settings.toolbarAutoHide);
+    toolbar_.SetDock(settings.toolbarDock == 1);
+    toolbar_.SetVisible(settings.toolbarVisible);
 }
 
 void ViewerWindow::UpdateToolbarDock()
 {
-    // Later: Toolbar::SetDock and its top and bottom offsets beside the filmstrip band (no toolbar yet).
+    const Settings& settings = GetSettings();
+    toolbar_.SetDock(settings.toolbarDock == 1);
+    const int band = filmstripShown_ && !folderList_.Empty() ? filmstripBand_ : 0;
+    toolbar_.SetTopOffset(settings.toolbarDock == 0 && settings.filmstripPos == 0 ? band : 0);
+    toolbar_.SetBottomOffset(settings.toolbarDock == 1 && settings.filmstripPos == 1 ? band : 0);
 }
 
 void ViewerWindow::OnDestroy()
@@ -322,12 +355,7 @@ void ViewerWindow::OnDestroy()
 
     settings.Save();
 
-    // Later: ImmersiveMenu::UnbindMenuBar while bound.
-    menuBarBound_ = false;
-    if (mainMenu_ != nullptr) {
-        DestroyMenu(mainMenu_);
-        mainMenu_ = nullptr;
-    }
+    menus_.Destroy();  // unbinds from the popup renderer first
     painter_.Release();
     thumbs_.Clear();
     if (classBackgroundBrush_ != nullptr) {
@@ -335,7 +363,7 @@ void ViewerWindow::OnDestroy()
         SetClassBackgroundBrush(nullptr);
     }
     infoPanel_.Destroy();
-    // Later: the toolbar's window.
+    toolbar_.Destroy();
     PostQuitMessage(0);
 }
 
@@ -465,14 +493,13 @@ bool ViewerWindow::OnCommand(WPARAM wParam, LPARAM lParam)
         break;
     }
     if (OnViewCommand(id) || OnEditCommand(id, lParam) || files_.OnCommand(id) || openSave_.OnCommand(id) ||
-        conversions_.OnCommand(id)) {
+        conversions_.OnCommand(id) || OnChromeCommand(id)) {
         return true;
     }
     if (id >= cmd::LanguageFirst && id <= cmd::LanguageLast) {
         OnLanguageCommand(id);
         return true;
     }
-    // Later: the other viewer commands have their own handlers.
     return false;
 }
 
@@ -494,15 +521,17 @@ void ViewerWindow::OnSettingsCommand(int startPage)
 
 void ViewerWindow::OnLanguageCommand(UINT id)
 {
-    const size_t index = id - cmd::LanguageFirst;
-    if (index >= languageFiles_.size()) {
+    const std::wstring* file = menus_.LanguageFile(id - cmd::LanguageFirst);
+    if (file == nullptr) {
         return;
     }
     Settings& settings = GetSettings();
-    settings.language = languageFiles_[index];
+    settings.language = *file;
     settings.Save();
     LoadLanguageFile(settings.language);
-    // Later: BuildMainMenu, and the toolbar's texts and layout follow the new language.
+    BuildMainMenu();
+    toolbar_.RefreshTexts();
+    toolbar_.Layout();
     UpdateTitle();
     RefreshUiFonts(hwnd);
     if (infoPanel_.Visible()) {
@@ -515,8 +544,9 @@ void ViewerWindow::OnDpiChanged(WPARAM, const RECT*)
 {
     RefreshUiFonts(hwnd);
     UpdateFilmstripBand();
+    toolbar_.Layout();
+    toolbar_.RefreshTexts();
     ApplyTheme();
-    // Later: the toolbar's layout and texts.
     if (infoPanel_.Visible()) {
         infoPanel_.RefreshFonts();
         UpdateInfoPanel();
@@ -526,6 +556,7 @@ void ViewerWindow::OnDpiChanged(WPARAM, const RECT*)
 
 void ViewerWindow::OnSettingChange()
 {
+    ApplyTheme();  // the system's app theme may have changed
     const double factor = textScaleWatcher_.ReadTextScale();
     if (factor == GetUiTextScale()) {
         return;
@@ -546,7 +577,7 @@ void ViewerWindow::ApplyTextScale(double factor)
 {
     SetUiTextScale(factor);
     RefreshUiFonts(hwnd);
-    // Later: the toolbar's texts.
+    toolbar_.RefreshTexts();
     if (infoPanel_.Visible()) {
         infoPanel_.RefreshFonts();
     }

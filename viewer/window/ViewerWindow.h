@@ -9,24 +9,28 @@
 //   under viewer/: the painter (render/), the pointer tracker (input/), playback (playback/), the
 //   toast and the overlays' drawing (overlays/), the filmstrip (filmstrip/), crop mode (crop/),
 //   annotating the image (annotate/), the information panel (infopanel/), the edits (edit/), the
-//   window modes (view/), the colour theme choice (theme/), the file commands (files/), open, save
-//   and wallpaper (opensave/), the conversions (convert/), with the pure rules beside them
+//   window modes (view/), the colour theme choice and the chrome's colours (theme/), the file commands
+//   (files/), open, save and wallpaper (opensave/), the conversions (convert/), the menus (menus/), the
+//   toolbar (toolbar/) and the dark menu bar (framework/menu/), with the pure rules beside them
 //   (input/, playback/, startup/, commands/, title/, navigation/). The thumbnail cache
 //   (imaging/ThumbCache.h) is imaging state that the filmstrip reads. The system's modal dialogs that
 //   commands open come through one record (systemdialogs/), which tests replace.
 // - The window's own files are glue only: ViewerWindow.cpp (message map, creation, destruction,
 //   settings, window-level commands), ViewerWindowOpen.cpp (opening, loading, navigation, title),
-//   ViewerWindowPaint.cpp (painting), ViewerWindowInput.cpp (keys, mouse, view commands) and
+//   ViewerWindowPaint.cpp (painting), ViewerWindowInput.cpp (keys, mouse, view commands),
 //   ViewerWindowPlayback.cpp (playback), ViewerWindowArchive.cpp (browsing archives, the preload
 //   cache's requests), ViewerWindowInfoPanel.cpp (the information panel), ViewerWindowEdit.cpp (the
-//   edit, view and theme commands), ViewerWindowFiles.cpp (what the file commands ask). They read the messages, ask the concerns and apply what they answer. The
-//   method names that other code knows (OpenPath, LoadCurrentImage, UpdateTitle,
+//   edit, view and theme-dialog commands), ViewerWindowFiles.cpp (what the file commands ask),
+//   ViewerWindowCommands.cpp (the command state) and ViewerWindowChrome.cpp (menus, toolbar and
+//   theme). They read the messages, ask the concerns and apply what they answer. The method names that
+//   other code knows (OpenPath, LoadCurrentImage, UpdateTitle,
 //   GetViewRect, ShowToast, GetAnimationStatus, ...) stay here and forward to the concern.
 // - A concern never includes this header. It gets what it needs at construction: references to the
 //   shared state it reads, and, when it must call back, a small host interface declared in its own
-//   header (PlaybackHost in playback/Playback.h) that the window implements. Timer and message ids
-//   are declared by the concern that owns them (timer 101 and 0xBB21 in playback/Playback.h, timer
-//   102 in overlays/Toast.h, 0xBB20 in imaging/ThumbCache.h); the window's own are below.
+//   header (PlaybackHost in playback/Playback.h, MenuHost in menus/MainMenu.h) that the window
+//   implements. Timer and message ids are declared by the concern that owns them (timer 101 and
+//   0xBB21 in playback/Playback.h, timer 102 in overlays/Toast.h, 0xBB20 in imaging/ThumbCache.h,
+//   0xBB10 and 0xBB11 in toolbar/Toolbar.h); the window's own are below.
 // - Calls up the layer order (dialogs, screen tools) go through the seam record given at construction
 //   (viewer/seam/UpperLayerCalls.h); every entry may be null. The screen tools are one object made
 //   through the seam over the window's ScreenToolsHost (viewer/seam/ScreenToolsApi.h; the glue is
@@ -47,12 +51,14 @@
 #include <vector>
 
 #include "framework/dpi/TextScaleWatcher.h"
+#include "framework/menu/UahMenuBar.h"
 #include "framework/vesk/Window.h"
 #include "imaging/CurrentImage.h"
 #include "imaging/FolderFileList.h"
 #include "imaging/PreloadCache.h"
 #include "imaging/ThumbCache.h"
 #include "imaging/arch/ArchiveSession.h"
+#include "viewer/commands/CommandState.h"
 #include "viewer/annotate/ImageAnnotation.h"
 #include "viewer/archive/ArchiveCallGuard.h"
 #include "viewer/convert/ConversionCommands.h"
@@ -63,6 +69,7 @@
 #include "viewer/infopanel/InfoPanel.h"
 #include "viewer/input/PointerTracker.h"
 #include "viewer/input/ZoomPan.h"
+#include "viewer/menus/MainMenu.h"
 #include "viewer/opensave/OpenSaveCommands.h"
 #include "viewer/overlays/OverlayLayout.h"
 #include "viewer/overlays/Toast.h"
@@ -72,18 +79,19 @@
 #include "viewer/seam/UpperLayerCalls.h"
 #include "viewer/systemdialogs/SystemDialogs.h"
 #include "viewer/theme/ThemeChoice.h"
+#include "viewer/theme/ThemeColors.h"
+#include "viewer/toolbar/Toolbar.h"
 #include "viewer/view/WindowModes.h"
 
 namespace lorva {
 
 // Custom messages and timers of the window itself, and those of concerns still to come. The full
-#include "imaging/PreloadCache.h"
-#include "imaging/ThumbCache.h"
-#include "imaging/arch/ArchiveSession.h"
-// timer 0x4653484B hot-key retry.
+// table: 0x8007 text scale (here); 0xBB10, 0xBB11 toolbar (toolbar/Toolbar.h); 0xBB20 thumbnails
+// (imaging/ThumbCache.h); 0xBB21 animation stream (playback/Playback.h); 0xBB22, 0xBB23 text
+// recognition and recorder (also 100 ms timer ids); 0x812C tray icon; 0x8008 requests that waited for
+// an archive call (archive/ArchiveCallGuard.h); timer 101 animation (playback/Playback.h); timer 102
+// toast (overlays/Toast.h); timer 0x4653484B hot-key retry.
 inline constexpr UINT kMsgTextScaleChanged = WM_APP + 7; // 0x8007, from the text-scale watcher
-inline constexpr UINT kMsgToolbarContextMenu = 0xBB10;
-inline constexpr UINT kMsgToolbarAutoHide = 0xBB11;
 inline constexpr UINT kMsgOcrProvidersChanged = 0xBB22;
 inline constexpr UINT kMsgRecorderCapsChanged = 0xBB23;
 inline constexpr UINT kMsgTrayIcon = WM_APP + 0x12C; // 0x812C
@@ -96,6 +104,7 @@ class ViewerWindow : public Vesk::CUserWindow,
                      private EditHost,
                      private WindowModesHost,
                      private ThemeChoiceHost,
+                     private MenuHost,
                      private ScreenToolsHost,
                      private FileCommandHost {
 public:
@@ -142,9 +151,15 @@ public:
     // Copies the settings that the window keeps into it and saves the settings.
     void ApplySettings();
 
-    // Applies the theme settings: the dark or light decision from colorTheme (and the Windows app theme
-    // when it follows the system) becomes the process-wide dark-UI flag that dialogs and controls read.
-    // The window's own colours, menu bar, toolbar and title bar follow with their concerns.
+    // Whether a command is enabled and checked now (ViewerWindowCommands.cpp, commands/CommandState.h).
+    CommandState QueryCommandState(UINT id) const;
+
+    // Menus, toolbar and theme (ViewerWindowChrome.cpp; menus/, toolbar/, theme/).
+    // Builds and installs the menu bar (held aside while full screen is on).
+    void BuildMainMenu();
+    // The popup palette of an explicit theme mode; false while the theme follows the system.
+    bool GetMenuPalette(MenuPalette* palette) const;
+    // Applies the theme settings to the view, the toolbar, the menu bar and the frame.
     void ApplyTheme();
 
     // The transient one-line message: shown for `lifetimeMs` on timer 102 (an empty text shows none).
@@ -218,13 +233,21 @@ public:
     bool AlwaysOnTop() const { return alwaysOnTop_; }
 
     const ZoomPanState& View() const { return view_; }
+    // The current image holds an editable bitmap or a display bitmap.
+    bool HasImage() const { return image_.Bitmap() != nullptr || image_.Dib() != nullptr; }
     const CurrentImage& Image() const { return image_; }
     const std::wstring& LoadError() const { return loadError_; }
     const FolderFileList& Folder() const { return folderList_; }
     const PreloadCache& Preload() const { return preload_; }
+    const MainMenu& Menus() const { return menus_; }
+    const Toolbar& ToolbarStrip() const { return toolbar_; }
+    const Vesk::CUahMenuBar& MenuBarPainter() const { return menuBar_; }
+    const ThemeColorSet& ThemeColors() const { return theme_; }
 
 private:
     // Lifecycle and window-level handlers (ViewerWindow.cpp).
+    // The message map without the dark menu bar's filter, which sees what this leaves.
+    bool RouteMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     bool OnCreate();
     void OnDestroy();
     void OnSize(WPARAM type);
@@ -239,6 +262,8 @@ private:
     void ApplyTextScale(double factor);
     bool OnCommand(WPARAM wParam, LPARAM lParam);
     void OnLanguageCommand(UINT id);
+    // The toolbar's settings (buttons, alignment, auto-hide, dock, visibility).
+    void ApplyToolbarSettings();
     void OnSettingsCommand(int startPage);
     void SavePlacement();
     void UpdateToolbarDock();
@@ -277,8 +302,56 @@ private:
     void PaintOverlays(HDC dc);
     bool OverlaysNeeded() const;
 
+    // The screen tools' answer for their own ids; false for every other id and without them
+    // (ViewerWindowScreenTools.cpp).
+    bool QueryScreenToolsCommandState(UINT id, CommandState* state) const;
+
+    // Menus, toolbar and theme (ViewerWindowChrome.cpp).
+    void BuildRecentFilesMenu() { menus_.BuildRecentFiles(); }
+    void CheckThemeMenuItem() { menus_.CheckThemeItem(); }
+    void BindImmersiveMenuBar() { menus_.BindToRenderer(); }
+    // The filmstrip's menu has ids of its own, not commands: the command state must not mark it.
+    void OnInitMenuPopup(HMENU popup)
+    {
+        if (popup != filmstripMenu_) {
+            menus_.OnInitMenuPopup(popup);
+        }
+    }
+    void PrepareMenuItems(HMENU popup) { menus_.PrepareItems(popup); }
+    // WM_CONTEXTMENU: the picture's, the empty window's or the filmstrip's menu; false when not ours.
+    bool OnContextMenu(WPARAM wParam, LPARAM lParam);
+    // 0xBB10: the toolbar's menu at the screen point in lParam.
+    void OnToolbarMenu(LPARAM lParam);
+    // 0xBB11: the toolbar follows the pointer while it hides itself.
+    void OnToolbarAutoHideNotice();
+    void UpdateToolbarHover(POINT point);
+    void ApplyMenuBarColors(int mode, COLORREF secondary, bool dark);
+    // After the toolbar's dock or the filmstrip's place or size changed: the strip's place, the picture
+    // refitted or re-centred, the background filled again, a repaint.
+    void RelayoutBands();
+    // Commands 40046, 40048, 40049 and 40060-40063; false for any other id.
+    bool OnChromeCommand(UINT id);
+    // Context menus and the toolbar's menu, drawn by the popup renderer in the theme's mode.
+    UINT TrackMenu(HMENU menu, UINT flags, POINT screen);
+
+    // MenuHost.
+    HWND MenuWindow() const override { return hwnd; }
+    CommandState MenuCommandState(cmd::CommandId id) const override { return QueryCommandState(id); }
+    int MenuEllipsis(cmd::CommandId id) const override;
+    std::uint32_t MenuOcrProviderMask() const override { return GetOcrProviderMask(); }
+    bool MenuFullScreen() const override { return fullScreen_; }
+    const std::vector<std::wstring>& MenuRecentFiles() const override { return recentFiles_; }
+    // The screen tools' and recording submenus and the text-recognition provider submenu, from the
+    // screen tools (ViewerWindowScreenTools.cpp).
+    void AppendScreenToolsMenus(HMENU menu) override;
+    void AppendOcrProviderMenu(HMENU menu) override;
+    bool MenuThemePalette(MenuPalette* palette) const override { return GetMenuPalette(palette); }
+    // Text recognition's availability, as the screen tools answer it (none without them).
+    std::uint32_t GetOcrProviderMask() const;
+    int ChooseOcrProvider() const;
+    bool IsOcrAvailable() const;
+
     // Keys, mouse and the view commands (ViewerWindowInput.cpp).
-    bool IsCommandEnabled(UINT id) const;
     LRESULT ExecuteKeyCommand(UINT id);
     bool OnKeyDown(WPARAM key, LRESULT& result);
     bool OnChar(WPARAM character, LRESULT& result);
@@ -394,9 +467,6 @@ private:
     std::wstring loadError_;
 
     // Chrome.
-    HMENU mainMenu_ = nullptr;
-    bool menuBarBound_ = false;
-    std::vector<std::wstring> languageFiles_; // behind the language menu, ids 40200 upward
     std::vector<std::wstring> recentFiles_;
 
     // View.
@@ -414,8 +484,11 @@ private:
     bool filmstripShown_ = false;
     int32_t filmstripBand_ = 110;
 
-    // Theme: the dark flag of the last theme application (-1 before the first).
+    // The filmstrip's menu while it is tracked.
+    HMENU filmstripMenu_ = nullptr;
+    // Theme: the colours of the last theme application (the dark flag -1 before the first).
     int cachedDark_ = -1;
+    ThemeColorSet theme_;
     HBRUSH classBackgroundBrush_ = nullptr;
 
     // The concerns.
@@ -437,6 +510,9 @@ private:
     ViewPainter painter_;
     InfoPanel infoPanel_{upperLayers_.createModernButton};
     TextScaleWatcher textScaleWatcher_;
+    Vesk::CUahMenuBar menuBar_;
+    MainMenu menus_{*this};
+    Toolbar toolbar_;
     // Made last, over the window's host interface; gone first.
     std::unique_ptr<ScreenTools> screenTools_;
 };

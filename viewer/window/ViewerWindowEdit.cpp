@@ -99,9 +99,10 @@ void ViewerWindow::OnFileReplaced(const std::wstring& path)
     ForgetFile(path);  // the filmstrip shows the file as it is now
 }
 
-bool ViewerWindow::ToolbarAnchor(HWND, UINT, RECT*) const
+bool ViewerWindow::ToolbarAnchor(HWND sender, UINT command, RECT* anchor) const
 {
-    return false;  // Later: the toolbar's button rectangle when the command came from the toolbar.
+    return sender != nullptr && sender == toolbar_.Window() &&
+           toolbar_.GetButtonScreenRect(static_cast<int>(command), anchor);
 }
 
 void ViewerWindow::RefitView()
@@ -123,13 +124,16 @@ bool ViewerWindow::RepaintView(bool now)
 
 void ViewerWindow::HoldMenuBarAside()
 {
-    // Later: the menus keep the bar while full screen hides it.
-    SetMenu(hwnd, nullptr);
+    menus_.HoldAside();
 }
 
 void ViewerWindow::RestoreMenuBar()
 {
-    // Later: the bar kept by the menus goes back, or a new one is built.
+    if (menus_.RestoreHeldAside()) {
+        menuBar_.SyncMenu();  // the bar painter converts the bar it gets back
+    } else {
+        BuildMainMenu();
+    }
 }
 
 void ViewerWindow::RefitAfterFrameChange()
@@ -149,7 +153,7 @@ COLORREF ViewerWindow::WindowColour() const
 void ViewerWindow::ApplyThemeSettings()
 {
     ApplyTheme();
-    // Later: the theme menu's radio mark.
+    CheckThemeMenuItem();
 }
 
 }  // namespace lorva

@@ -2,7 +2,7 @@
 // gate, the wheel, clicks and double clicks offered to the overlays (animation bar, arrows, filmstrip)
 // before they pan or zoom the picture, the hover that shows the arrows and lights the bar's buttons,
 // and the view commands (zoom, fit, fill, Next, Previous, the filmstrip, recent files). The rules are
-// input/KeyCommands.h, input/PointerInput.h, input/ZoomPan.h, commands/CommandEnabled.h and the
+// input/KeyCommands.h, input/PointerInput.h, input/ZoomPan.h, commands/CommandState.h and the
 // overlays' geometry (overlays/OverlayLayout.h, filmstrip/FilmstripLayout.h); the state between
 // messages is the pointer tracker's.
 #include "viewer/window/ViewerWindow.h"
@@ -10,7 +10,6 @@
 #include "framework/dpi/UiFonts.h"
 #include "framework/settings/Settings.h"
 #include "framework/text/LocalizedStrings.h"
-#include "viewer/commands/CommandEnabled.h"
 #include "viewer/commands/CommandIds.h"
 #include "viewer/input/KeyCommands.h"
 #include "viewer/input/PointerInput.h"
@@ -25,30 +24,10 @@ POINT PointFromLParam(LPARAM lParam)
 
 }  // namespace
 
-bool ViewerWindow::IsCommandEnabled(UINT id) const
-{
-    CommandContext context;
-    context.hasImage = image_.Bitmap() != nullptr || image_.Dib() != nullptr;
-    context.shown = ShownExtent().Present();
-    context.multiFrame = image_.IsMultiFrame();
-    context.animating = image_.IsAnimating();
-    context.cropMode = crop_.Active();
-    context.listCount = folderList_.Count();
-    context.current = folderList_.current;
-    context.loopFolder = loopFolder_;
-    context.zoom = view_.zoom;
-    context.maxZoom = GetSettings().maxZoom;
-    const AnnotationServiceTable* annotationService = annotation_.Service();
-    context.annotationService = annotationService != nullptr;
-    context.annotationActive = annotationService != nullptr && annotationService->IsAnnotationSessionActive() != 0;
-    context.capturing = screenTools_ && screenTools_->Capturing();
-    return lorva::IsCommandEnabled(static_cast<cmd::CommandId>(id), context);
-}
-
 LRESULT ViewerWindow::ExecuteKeyCommand(UINT id)
 {
-    if (!IsCommandEnabled(id)) {
-        return 0;
+    if (!QueryCommandState(id).enabled) {
+        return 0;  // the key is swallowed
     }
     return SendMessageW(hwnd, WM_COMMAND, id, 0);
 }
@@ -242,7 +221,7 @@ void ViewerWindow::OnMouseMove(LPARAM lParam)
         pointer_.DragTo(view_, point);
         InvalidateRect(hwnd, nullptr, FALSE);
     }
-    // Later: UpdateToolbarHover (the toolbar's auto-hide).
+    UpdateToolbarHover(point);
     if (pointer_.Dragging()) {
         return;
     }

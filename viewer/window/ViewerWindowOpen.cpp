@@ -45,7 +45,7 @@ bool ViewerWindow::OpenPath(const std::wstring& path)
     if (settings.saveRecent) {
         PushRecentFile(recentFiles_, path);
         settings.recentFiles = recentFiles_;
-        // Later: BuildRecentFilesMenu.
+        BuildRecentFilesMenu();
         settings.Save();
     } else if (lastFileChanged) {
         settings.Save();
@@ -144,7 +144,7 @@ void ViewerWindow::OnClearRecent()
     Settings& settings = GetSettings();
     settings.recentFiles.clear();
     settings.Save();
-    // Later: BuildRecentFilesMenu.
+    BuildRecentFilesMenu();
 }
 
 void ViewerWindow::OnDropFiles(HDROP drop)

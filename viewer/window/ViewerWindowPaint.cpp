@@ -4,6 +4,8 @@
 // (filmstrip/Filmstrip.h) from what the window holds.
 #include "viewer/window/ViewerWindow.h"
 
+#include <algorithm>
+
 #include "framework/dpi/UiFonts.h"
 #include "framework/settings/Settings.h"
 #include "framework/text/LocalizedStrings.h"
@@ -36,9 +38,19 @@ RECT ViewerWindow::GetViewRect() const
 {
     RECT client{};
     GetClientRect(hwnd, &client);
-    // Later: the toolbar's band is taken off once the toolbar exists.
+    const Settings& settings = GetSettings();
+    HWND strip = toolbar_.Window();
+    // The strip's own visibility: the window is still hidden while the first picture is fitted.
+    if (strip != nullptr && (GetWindowLongPtrW(strip, GWL_STYLE) & WS_VISIBLE) != 0 && !settings.toolbarAutoHide) {
+        const LONG band = toolbar_.Metrics().band;
+        if (settings.toolbarDock == 1) {
+            client.bottom = std::max(client.top, client.bottom - band);
+        } else {
+            client.top = std::min(client.bottom, client.top + band);
+        }
+    }
     if (filmstripShown_ && !folderList_.Empty()) {
-        if (GetSettings().filmstripPos == 1) {
+        if (settings.filmstripPos == 1) {
             client.bottom = std::max(client.top, client.bottom - filmstripBand_);
         } else {
             client.top = std::min(client.bottom, client.top + filmstripBand_);

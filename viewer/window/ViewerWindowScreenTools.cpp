@@ -1,6 +1,6 @@
 // The viewer window's side of the screen tools (viewer/seam/ScreenToolsApi.h): what they read from the
-// window, the screenshot taken in as the current picture, and the notices of late text-recognition
-// providers and of the recorder's probe.
+// window, the screenshot taken in as the current picture, the notices of late text-recognition
+// providers and of the recorder's probe, and their answers for the command state and the menus.
 #include "viewer/window/ViewerWindow.h"
 
 #include "framework/settings/Settings.h"
@@ -50,13 +50,53 @@ bool ViewerWindow::AdoptScreenshot(DecodedImage& screenshot)
 
 void ViewerWindow::RebuildMainMenu()
 {
-    // Later: BuildMainMenu.
+    BuildMainMenu();
 }
 
 uint32_t ViewerWindow::OcrMaskAtMenuBuild() const
 {
-    // Later: the mask the menu bar was built with.
-    return 0;
+    return menus_.OcrMaskAtBuild();
+}
+
+bool ViewerWindow::QueryScreenToolsCommandState(UINT id, CommandState* state) const
+{
+    bool enabled = false;
+    bool checked = false;
+    if (!screenTools_ || !screenTools_->QueryCommandState(id, &enabled, &checked)) {
+        return false;
+    }
+    state->enabled = enabled;
+    state->checked = checked;
+    return true;
+}
+
+void ViewerWindow::AppendScreenToolsMenus(HMENU menu)
+{
+    if (screenTools_) {
+        screenTools_->AppendScreenToolsMenus(menu);
+    }
+}
+
+void ViewerWindow::AppendOcrProviderMenu(HMENU menu)
+{
+    if (screenTools_) {
+        screenTools_->AppendOcrProviderMenu(menu);
+    }
+}
+
+std::uint32_t ViewerWindow::GetOcrProviderMask() const
+{
+    return screenTools_ ? screenTools_->OcrProviderMask() : 0;
+}
+
+int ViewerWindow::ChooseOcrProvider() const
+{
+    return screenTools_ ? screenTools_->ChooseOcrProvider() : 0;
+}
+
+bool ViewerWindow::IsOcrAvailable() const
+{
+    return screenTools_ && screenTools_->IsOcrAvailable();
 }
 
 void ViewerWindow::OnOcrProvidersChanged()

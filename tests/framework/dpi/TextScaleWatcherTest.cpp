@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "framework/dpi/UISettingsAbi.h"
-#include "framework/platform/DynamicApi.h"
+#include "support/RunningUnderWine.h"
 
 namespace {
 
@@ -202,16 +202,11 @@ TEST_F(TextScaleWatcherTest, AnObjectWithoutTheInterfaceOrARefusedSubscriptionLe
     EXPECT_EQ(settings.removeCalls, 0);
 }
 
-bool RunningUnderWine()
-{
-    return lorva::DynamicApi::FindProc(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
-}
-
 TEST_F(TextScaleWatcherTest, TheSystemObject)
 {
     lorva::TextScaleWatcher watcher;
     const HRESULT hr = watcher.Start(window, kTextScaleMessage);
-    if (RunningUnderWine()) {
+    if (lorva::test::RunningUnderWine()) {
         // Wine registers no UISettings class: activation fails and the factor stays 1.
         EXPECT_EQ(hr, static_cast<HRESULT>(0x80040154));
         EXPECT_EQ(watcher.ActivationResult(), hr);

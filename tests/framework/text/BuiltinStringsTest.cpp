@@ -319,7 +319,7 @@ TEST(BuiltinStrings, CommandLabelsUseTheirFixedTexts)
         {40031, 207, L"Settings"}, {40032, 199, L"Get Current Wallpaper"}, {40034, 202, L"Always on Top"},
         {40035, 228, L"Frameless Mode"}, {40037, 211, L"Information"}, {40038, 213, L"Open with\u2026"},
         {40040, 200, L"Recognize Text in Image"}, {40041, 219, L"Convert HEIC \u2192 JPG"},
-        {40042, 218, L"Convert SVG \u2192 PNG\u2026"}, {40044, 38, L"Follow the system"},
+        {40042, 218, L"Convert SVG \u2192 PNG\u2026"}, {40044, 15, L"Color Theme Dialog\u2026"},
         {40045, 205, L"Customize Toolbar"}, {40046, 217, L"Auto-hide the toolbar"},
     };
     for (const Label& label : kLabels) {

@@ -19,6 +19,7 @@
 #include "viewer/startup/StartupRules.h"
 #include "viewer/window/ViewerWindow.h"
 #include "viewer/input/ZoomPan.h"
+#include "viewer/support/InProcessViewer.h"
 
 namespace t = lorva::test;
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "viewer/support/PictureFiles.h"
+#include "viewer/support/ViewerGeometry.h"
 #include "support/LorvaProcess.h"
 #include "support/TempFolder.h"
 #include "support/TestRegistry.h"
@@ -109,8 +110,7 @@ TEST_F(ViewingTest, ZoomCommandsShowInTheTitle)
     HWND window = Open(L"b.png");
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(viewer_.WaitForTitle(window, Title(L"b.png", 8, 6)));
-    RECT client{};
-    GetClientRect(window, &client);
+    const RECT client = t::ViewRectOf(window);  // the toolbar's band is not part of the view
     const lorva::ImageExtent extent{8, 6};
     const lorva::ZoomSettings settings;
     lorva::ZoomPanState expected;

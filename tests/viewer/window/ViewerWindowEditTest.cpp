@@ -20,6 +20,7 @@
 #include "imaging/CurrentImage.h"
 #include "support/LorvaProcess.h"
 #include "support/Polling.h"
+#include "support/RunningUnderWine.h"
 #include "support/TempFolder.h"
 #include "support/TestRegistry.h"
 #include "support/WicEncoder.h"
@@ -288,6 +289,18 @@ TEST_F(ViewerWindowEditTest, TheTogglesFlipTheirSettings)
     }
 }
 
+// Whether `upper` comes before `lower` in the order of top-level windows.
+bool IsAbove(HWND upper, HWND lower)
+{
+    for (HWND w = GetTopWindow(nullptr); w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) {
+        if (w == upper)
+            return true;
+        if (w == lower)
+            return false;
+    }
+    return false;
+}
+
 TEST_F(ViewerWindowEditTest, TheWindowModesFollowTheirKeysAndNoSettingKeepsThem)
 {
     ASSERT_TRUE(Create());
@@ -336,9 +349,20 @@ TEST_F(ViewerWindowEditTest, TheWindowModesFollowTheirKeysAndNoSettingKeepsThem)
     EXPECT_FALSE(window_.Borderless());
     ShowWindow(window_.hwnd, SW_RESTORE);
 
+    // On top raises the viewer above a window that was in front of it. Windows marks it top-most; Wine
+    // places a window that owns popups (the toolbar's tip window) after them without the mark.
+    HWND front = CreateWindowExW(0, L"Static", L"front", WS_POPUP | WS_VISIBLE, 60, 60, 200, 200, nullptr, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(front, nullptr);
+    SetWindowPos(front, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ASSERT_TRUE(IsAbove(front, window_.hwnd));
     ControlKey('T');
     EXPECT_TRUE(window_.AlwaysOnTop());
-    EXPECT_NE(GetWindowLongPtrW(window_.hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+    EXPECT_TRUE(IsAbove(window_.hwnd, front));
+    if (!t::RunningUnderWine()) {
+        EXPECT_NE(GetWindowLongPtrW(window_.hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+    }
+    DestroyWindow(front);
     ControlKey('T');
     EXPECT_FALSE(window_.AlwaysOnTop());
     EXPECT_EQ(GetWindowLongPtrW(window_.hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);

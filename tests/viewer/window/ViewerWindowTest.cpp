@@ -327,9 +327,11 @@ TEST_F(ViewerWindowTest, ExitCommandClosesTheWindow)
 }
 
 // The filmstrip's band at the bottom or top, in the size of thumbSize, is taken off the view rectangle
-// while the strip is shown over a non-empty list; command 40013 hides it and saves the setting.
+// while the strip is shown over a non-empty list; command 40013 hides it and saves the setting. The
+// toolbar's band along the top is taken off as well.
 TEST_F(ViewerWindowTest, FilmstripBandIsTakenOffTheView)
 {
+    constexpr LONG kToolbarBand = 38;
     t::WriteDwordValue(L"filmstripVisible", 1);
     t::WriteDwordValue(L"thumbSize", 2);
     ASSERT_TRUE(CreateHidden());
@@ -346,7 +348,7 @@ TEST_F(ViewerWindowTest, FilmstripBandIsTakenOffTheView)
     ASSERT_TRUE(window_.OpenPath(folder.PathOf(L"b.png")));
     EXPECT_EQ(window_.FilmstripBand(), 148);
     view = window_.GetViewRect();
-    EXPECT_EQ(view.top, 0);
+    EXPECT_EQ(view.top, kToolbarBand);
     EXPECT_EQ(view.bottom, client.bottom - 148);
     const RECT band = window_.FilmstripRect();
     EXPECT_EQ(band.top, client.bottom - 148);
@@ -357,7 +359,7 @@ TEST_F(ViewerWindowTest, FilmstripBandIsTakenOffTheView)
     window_.ApplySettings();
     EXPECT_EQ(window_.FilmstripBand(), 76);
     view = window_.GetViewRect();
-    EXPECT_EQ(view.top, 76);
+    EXPECT_EQ(view.top, 76 + kToolbarBand);
     EXPECT_EQ(view.bottom, client.bottom);
     EXPECT_EQ(window_.FilmstripRect().bottom, 76);
 
@@ -366,7 +368,7 @@ TEST_F(ViewerWindowTest, FilmstripBandIsTakenOffTheView)
     EXPECT_TRUE(handled);
     EXPECT_FALSE(window_.FilmstripShown());
     EXPECT_EQ(t::ReadDwordValue(L"filmstripVisible"), std::optional<DWORD>(0));
-    EXPECT_EQ(window_.GetViewRect().top, 0);
+    EXPECT_EQ(window_.GetViewRect().top, kToolbarBand);
     Process(WM_COMMAND, lorva::cmd::Filmstrip, 0, &handled);
     EXPECT_TRUE(window_.FilmstripShown());
     EXPECT_EQ(t::ReadDwordValue(L"filmstripVisible"), std::optional<DWORD>(1));

@@ -1,7 +1,8 @@
 // Text recognition with the Windows OCR engine, in a prefix of its own where a stand-in for the Windows
 // Runtime classes OcrEngine, SoftwareBitmap and Buffer is registered (Wine has none), and with the test
-// double of plugins\ocr.dll, whose Probe takes 1.5 s. Discovery runs once per process, so the first test
-// watches it from the start: Windows OCR is found at once, the plug-in later, announced by 0xBB22.
+// double of plugins\ocr.dll, whose Probe takes 3 s (long past the viewer window's creation, whose menu
+// bar starts the search). Discovery runs once per process, so the first test watches it from the start:
+// Windows OCR is found at once, the plug-in later, announced by 0xBB22.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -37,7 +38,7 @@ public:
         ASSERT_TRUE(scenario->Install(L"winrt_ocr_standin.dll", L"winrt-ocr-standin.dll"));
         ASSERT_TRUE(scenario->Install(L"ocr_double.dll", L"ocr.dll"));
         ASSERT_TRUE(scenario->Install(L"capture_double.dll", L"capture.dll"));
-        scenario->Behaviour("ocr", "probe_ms=1500\ntext=plug-in text\n");
+        scenario->Behaviour("ocr", "probe_ms=3000\ntext=plug-in text\n");
         scenario->Behaviour("capture", "capture=image\ncapture_width=300\ncapture_height=120\n");
         scenario->UseInThisProcess();
         const std::wstring dll = scenario->Plugins() + L"winrt-ocr-standin.dll";
@@ -128,6 +129,8 @@ protected:
 
 TEST_F(WindowsOcrTest, WindowsOcrIsFoundAtOnceAndTheLatePlugInIsAnnounced)
 {
+    // The window's menu bar asks for the providers as it is built: the search starts there.
+    const ULONGLONG searchStart = GetTickCount64();
     TestViewer viewer;  // its window is where the notices go
     HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, WatchPosted, nullptr, GetCurrentThreadId());
     const ULONGLONG start = GetTickCount64();
@@ -143,9 +146,9 @@ TEST_F(WindowsOcrTest, WindowsOcrIsFoundAtOnceAndTheLatePlugInIsAnnounced)
     // Each provider found is announced: Windows OCR at once, the plug-in after its Probe.
     ASSERT_TRUE(PumpUntilTrue([] {
         return std::count(Posted().begin(), Posted().end(), ocrservice::kOcrProvidersChangedMessage) == 2;
-    }, 5000));
+    }, 8000));
     UnhookWindowsHookEx(hook);
-    EXPECT_GE(GetTickCount64() - start, 1400u);
+    EXPECT_GE(GetTickCount64() - searchStart, 2900u);
     EXPECT_EQ(viewer.Tools().OcrProviderMask(), kOcrMaskWindows | kOcrMaskPlugin);
     HMENU menu = CreatePopupMenu();
     viewer.Tools().AppendOcrProviderMenu(menu);

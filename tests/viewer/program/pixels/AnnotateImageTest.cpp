@@ -17,6 +17,7 @@
 #include "viewer/support/ClientPixels.h"
 #include "viewer/support/PictureFiles.h"
 #include "viewer/support/PlaybackFiles.h"
+#include "viewer/support/ViewerGeometry.h"
 
 namespace t = lorva::test;
 
@@ -44,12 +45,11 @@ protected:
     void SetUp() override { t::ClearLorvaKey(); }
     void TearDown() override { t::ClearLorvaKey(); }
 
-    // The viewer's client point of a picture point (shown at 100 %, centred).
+    // The viewer's client point of a picture point (shown at 100 %, centred in the view, which the
+    // toolbar's band is not part of).
     POINT ViewerPoint(int x, int y) const
     {
-        RECT client{};
-        GetClientRect(viewerWindow_, &client);
-        const POINT pan = lorva::CenteredPan(client, lorva::ImageExtent{kWidth, kHeight}, 1.0);
+        const POINT pan = lorva::CenteredPan(t::ViewRectOf(viewerWindow_), lorva::ImageExtent{kWidth, kHeight}, 1.0);
         return POINT{pan.x + x, pan.y + y};
     }
     // The canvas's client point of a picture point: at 1:1, centred above the toolbar's band.

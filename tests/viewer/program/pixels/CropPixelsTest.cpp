@@ -14,6 +14,7 @@
 #include "viewer/input/ZoomPan.h"
 #include "viewer/overlays/OverlayLayout.h"
 #include "viewer/support/ClientPixels.h"
+#include "viewer/support/ViewerGeometry.h"
 #include "viewer/support/EditPictures.h"
 #include "viewer/support/PictureFiles.h"
 #include "viewer/support/PixelColours.h"
@@ -74,7 +75,7 @@ TEST_F(CropPixelsTest, TheFrameDarkensTheSurroundAndItsButtonsWorkAtScreenDpi)
     RECT client{};
     GetClientRect(window, &client);
     const lorva::UiMetrics metrics = t::MetricsAtDpi(GetDpiForWindow(window));
-    const RECT view = client;
+    const RECT view = t::ViewRectOf(window);  // below the toolbar's band
     const POINT pan = lorva::CenteredPan(view, lorva::ImageExtent{400, 300}, 1.0);
     auto screen = [&](int x, int y) { return POINT{pan.x + x, pan.y + y}; };
     t::ParkCursor(window, POINT{client.right - 5, client.bottom / 3});

@@ -4,7 +4,10 @@
 // band; the arrows only where a move is possible, and their clicks; the animation bar's buttons and
 // wheel; a toast above the bar; over archives (from a copy of the program with the plug-in), the strip's
 // numbered placeholders and the toasts of a solid archive and of damaged entries. Positions come from
-// the same layout functions the viewer uses, at the window's DPI (the suite runs at 96 and at 144 dpi).
+// the same layout functions the viewer uses, at the window's DPI (the suite runs at 96 and at 144 dpi),
+// over the view that the toolbar's band leaves. The theme is a custom light grey: the light scheme's
+// plates and placeholders stand out from the window's background; the strip's cells are read in the
+// light theme, where the band has a colour of its own.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -29,15 +32,19 @@
 #include "viewer/support/PlaybackFiles.h"
 #include "viewer/support/PointerMoves.h"
 #include "viewer/support/ProgramCopy.h"
+#include "viewer/support/ViewerGeometry.h"
 
 namespace t = lorva::test;
 using t::ClientPixels;
 
 namespace {
 
-// The painter's window and filmstrip colours (the theme application does not change them yet).
-constexpr std::uint32_t kWindowBack = 0x202020;
-constexpr std::uint32_t kBandBack = 0x303030;
+// The custom theme's colour: the window's and the band's background, light enough for the light
+// scheme, and far enough from the hint's grey.
+constexpr std::uint32_t kWindowBack = 0x909090;
+// The light theme's window and band.
+constexpr std::uint32_t kLightWindowBack = 0xFFFFFF;
+constexpr std::uint32_t kLightBandBack = 0xF7F7F7;
 constexpr int kTolerance = 4;
 
 bool Near(std::uint32_t a, std::uint32_t b)
@@ -56,6 +63,8 @@ protected:
     {
         t::ClearLorvaKey();
         t::WriteDwordValue(L"gpuAccel", static_cast<DWORD>(GetParam()));
+        t::WriteDwordValue(L"colorTheme", 3);
+        t::WriteDwordValue(L"customCaptionColor", kWindowBack);
         // A viewer window of an earlier test that is still going away would cover this test's window.
         t::PollUntil([] { return t::FindTopLevelWindows(t::kViewerClass).empty(); }, 10000);
     }
@@ -80,6 +89,7 @@ protected:
         HWND window = viewer_.WaitForWindow();
         if (window != nullptr) {
             GetClientRect(window, &client_);
+            view_ = t::ViewRectOf(window);
             metrics_ = t::MetricsAtDpi(GetDpiForWindow(window));
             // Inside the window, away from every overlay: the moves the tests send are the only ones.
             t::ParkCursor(window, POINT{client_.right / 2 + 150, client_.bottom / 3});
@@ -126,6 +136,7 @@ protected:
     }
 
     RECT client_{};
+    RECT view_{};  // the client area less the toolbar's band
     lorva::UiMetrics metrics_ = t::MetricsAtDpi(96);
 };
 
@@ -139,7 +150,7 @@ TEST_P(OverlayPixelsTest, EmptyWindowShowsTheHintInGreyAtScreenDpi)
     const std::vector<t::InkBand> bands = t::FindInkBands(pixels, hint, 24);
     ASSERT_EQ(bands.size(), 1u);
     EXPECT_NEAR((bands[0].left + bands[0].right) / 2.0, client_.right / 2.0, 4.0);
-    EXPECT_NEAR((bands[0].top + bands[0].bottom) / 2.0, client_.bottom / 2.0, 6.0);
+    EXPECT_NEAR((bands[0].top + bands[0].bottom) / 2.0, (view_.top + view_.bottom) / 2.0, 6.0);
     EXPECT_TRUE(t::FindInkBands(pixels, t::RgbOf(lorva::kLoadErrorColour), 24).empty());
 }
 
@@ -168,6 +179,7 @@ TEST_P(OverlayPixelsTest, FailedLoadShowsThreeCentredLinesInLightRedAtScreenDpi)
 TEST_P(OverlayPixelsTest, FilmstripCellsFrameClickAndWheelAtScreenDpi)
 {
     t::WriteDwordValue(L"filmstripVisible", 1);
+    t::WriteDwordValue(L"colorTheme", 1);
     const std::uint32_t colours[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00};
     const wchar_t* names[4] = {L"a.png", L"b.png", L"c.png", L"d.png"};
     for (int i = 0; i < 4; ++i) {
@@ -198,14 +210,15 @@ TEST_P(OverlayPixelsTest, FilmstripCellsFrameClickAndWheelAtScreenDpi)
     });
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(pixels.At(Centre(cells[i].rect).x, Centre(cells[i].rect).y), colours[i]) << i;
-        EXPECT_EQ(pixels.At(Centre(cells[i].rect).x, cells[i].rect.top + 10), kBandBack) << i;
+        EXPECT_EQ(pixels.At(Centre(cells[i].rect).x, cells[i].rect.top + 10), kLightBandBack) << i;
     }
     EXPECT_TRUE(framed(pixels, 1));
     EXPECT_FALSE(framed(pixels, 0));
-    EXPECT_EQ(pixels.At(band.left + 2, band.top + 2), kBandBack);
-    // The picture is centred in the view above the band.
-    EXPECT_EQ(pixels.At(client_.right / 2, band.top / 2), colours[1]);
-    EXPECT_EQ(pixels.At(client_.right / 2, band.top / 2 + 16), kWindowBack);
+    EXPECT_EQ(pixels.At(band.left + 2, band.top + 2), kLightBandBack);
+    // The picture is centred in the view between the toolbar and the band.
+    const int middle = (view_.top + band.top) / 2;
+    EXPECT_EQ(pixels.At(client_.right / 2, middle), colours[1]);
+    EXPECT_EQ(pixels.At(client_.right / 2, middle + 16), kLightWindowBack);
 
     viewer_.Post(window, WM_KEYDOWN, VK_RIGHT, 0);
     ASSERT_TRUE(TitleStarts(window, L"c.png"));
@@ -227,20 +240,20 @@ TEST_P(OverlayPixelsTest, FilmstripCellsFrameClickAndWheelAtScreenDpi)
     moved = t::WaitForPixels(window, [&](const ClientPixels& p) { return framed(p, 3); });
     EXPECT_TRUE(framed(moved, 3));
 
-    // Command 40013 hides the strip; the view takes the whole client area again.
+    // Command 40013 hides the strip; the view reaches the bottom again.
     viewer_.Send(window, WM_COMMAND, lorva::cmd::Filmstrip, 0);
     const ClientPixels hidden = t::WaitForPixels(window, [&](const ClientPixels& p) {
-        return p.At(Centre(cells[3].rect).x, Centre(cells[3].rect).y) == kWindowBack &&
-               p.At(client_.right / 2, client_.bottom / 2) == colours[3];
+        return p.At(Centre(cells[3].rect).x, Centre(cells[3].rect).y) == kLightWindowBack &&
+               p.At(client_.right / 2, (view_.top + client_.bottom) / 2) == colours[3];
     });
-    EXPECT_EQ(hidden.At(Centre(cells[3].rect).x, Centre(cells[3].rect).y), kWindowBack);
-    EXPECT_EQ(hidden.At(client_.right / 2, client_.bottom / 2), colours[3]);
+    EXPECT_EQ(hidden.At(Centre(cells[3].rect).x, Centre(cells[3].rect).y), kLightWindowBack);
+    EXPECT_EQ(hidden.At(client_.right / 2, (view_.top + client_.bottom) / 2), colours[3]);
     EXPECT_EQ(t::ReadDwordValue(L"filmstripVisible"), std::optional<DWORD>(0));
 }
 
 // Three pictures, looping off: the left arrow never shows on the first, the right one does near the
 // right side (plain, then hot over its plate), nothing shows in the middle, and the clicks move. The
-// scheme is light (Wine reports no dark app theme): light plates over the dark window.
+// scheme is light: light plates over the grey window.
 TEST_P(OverlayPixelsTest, ArrowsOnlyWhereAMoveIsPossibleAndTheirClicksAtScreenDpi)
 {
     for (const wchar_t* name : {L"a.png", L"b.png", L"c.png"}) {
@@ -248,13 +261,14 @@ TEST_P(OverlayPixelsTest, ArrowsOnlyWhereAMoveIsPossibleAndTheirClicksAtScreenDp
     }
     HWND window = Open(folder_.PathOf(L"a.png"), L"a.png");
     ASSERT_NE(window, nullptr);
-    const lorva::NavButtons arrows = lorva::NavButtonRects(client_, metrics_);
+    const lorva::NavButtons arrows = lorva::NavButtonRects(view_, metrics_);
     const POINT leftPlate{arrows.left.left + 6, Centre(arrows.left).y};
     const POINT rightPlate{arrows.right.left + 6, Centre(arrows.right).y};
     const std::uint32_t plain = t::Blend(0xFAFAFA, 0x91, kWindowBack);
     const std::uint32_t hot = t::Blend(0xFAFAFA, 0xD7, kWindowBack);
-    const POINT nearLeft{30, client_.bottom / 2 - 60};
-    const POINT nearRight{client_.right - 30, client_.bottom / 2 - 60};
+    const int middle = (view_.top + view_.bottom) / 2;
+    const POINT nearLeft{30, middle - 60};
+    const POINT nearRight{client_.right - 30, middle - 60};
 
     // Near the left side of the first picture: no arrow.
     t::MoveMouseTo(window, nearLeft);
@@ -271,7 +285,7 @@ TEST_P(OverlayPixelsTest, ArrowsOnlyWhereAMoveIsPossibleAndTheirClicksAtScreenDp
     pixels = t::WaitForPixels(window, [&](const ClientPixels& p) { return Near(p.At(rightPlate.x, rightPlate.y), hot); });
     EXPECT_TRUE(Near(pixels.At(rightPlate.x, rightPlate.y), hot)) << std::hex << pixels.At(rightPlate.x, rightPlate.y);
     // In the middle: none.
-    t::MoveMouseTo(window, POINT{client_.right / 2 + 200, client_.bottom / 2});
+    t::MoveMouseTo(window, POINT{client_.right / 2 + 200, middle});
     pixels = t::WaitForPixels(window, [&](const ClientPixels& p) { return p.At(rightPlate.x, rightPlate.y) == kWindowBack; });
     EXPECT_EQ(pixels.At(rightPlate.x, rightPlate.y), kWindowBack);
 
@@ -319,8 +333,8 @@ TEST_P(OverlayPixelsTest, AnimationBarButtonsWheelAndAToastAboveItAtScreenDpi)
         return frame && frame->position == 1 && frame->count == 4;
     }));
     const lorva::UiMetrics& m = metrics_;
-    const lorva::AnimBarLayout bar = lorva::AnimControlLayout(client_, false, true, m);
-    // The bar's plate in the light scheme (the default follows Windows, light here).
+    const lorva::AnimBarLayout bar = lorva::AnimControlLayout(view_, false, true, m);
+    // The bar's plate in the light scheme.
     const std::uint32_t plate = t::Blend(0xFFFFFF, 0xE4, kWindowBack);
     const POINT plateAt{bar.counter.left + 1, bar.bar.top + 3};
     ClientPixels pixels = t::WaitForPixels(window, [&](const ClientPixels& p) { return Near(p.At(plateAt.x, plateAt.y), plate); });
@@ -355,7 +369,7 @@ TEST_P(OverlayPixelsTest, AnimationBarButtonsWheelAndAToastAboveItAtScreenDpi)
     ASSERT_TRUE(t::WriteGif(streamed, {2100, 4, 1000, 0}));
     window = Open(streamed, L"stream.gif");
     ASSERT_NE(window, nullptr);
-    const lorva::AnimBarLayout wide = lorva::AnimControlLayout(client_, true, true, m);
+    const lorva::AnimBarLayout wide = lorva::AnimControlLayout(view_, true, true, m);
     t::ClickAt(window, Centre(wide.previous));
     const int x = client_.right / 2;
     const std::uint32_t toastPlate = t::Blend(0xFFFFFF, 0xF2, kWindowBack);
@@ -449,7 +463,8 @@ TEST_P(OverlayPixelsTest, ArchivePlaceholderPicturesAtScreenDpi)
         HWND window = OpenArchiveStrip(program, L"solid.7z", L"s1.png");
         ASSERT_NE(window, nullptr);
         const int pillBottom = StripBand().top - S(20);
-        t::WaitForPixels(window, [&](const ClientPixels& p) { return p.At(client_.right / 2, pillBottom - 3) != kWindowBack; });
+        const std::uint32_t back = theme == 2 ? 0x202020u : kLightWindowBack;
+        t::WaitForPixels(window, [&](const ClientPixels& p) { return p.At(client_.right / 2, pillBottom - 3) != back; });
         EXPECT_TRUE(t::SaveAsArtifact(ClientPixels(window), L"filmstrip-archive-" + std::to_wstring(metrics_.dpi) +
                                                                 (theme == 2 ? L"-dark-" : L"-light-") +
                                                                 (GetParam() ? L"d2d" : L"gdi") + L".png"));

@@ -9,6 +9,7 @@
 
 #include "viewer/support/ClientPixels.h"
 #include "viewer/support/PictureFiles.h"
+#include "viewer/support/ViewerGeometry.h"
 #include "support/LorvaProcess.h"
 #include "support/TempFolder.h"
 #include "support/TestRegistry.h"
@@ -22,10 +23,11 @@ namespace {
 using t::ClientPixels;
 using t::WaitForPixels;
 
-// True when the pixels at both ends of the row differ from the window's background at its corner.
-bool ShowsRowEnds(const ClientPixels& pixels, int left, int right, int y)
+// True when the pixels at both ends of the row differ from the background at the view's corner (the
+// client's corner may lie under the toolbar).
+bool ShowsRowEnds(const ClientPixels& pixels, const RECT& view, int left, int right, int y)
 {
-    const std::uint32_t background = pixels.At(0, 0);
+    const std::uint32_t background = pixels.At(view.left, view.top);
     return pixels.At(left, y) != background && pixels.At(right, y) != background;
 }
 
@@ -35,6 +37,8 @@ protected:
     {
         t::ClearLorvaKey();
         t::WriteDwordValue(L"gpuAccel", static_cast<DWORD>(GetParam()));
+        // The dark theme: its background is neither the black nor the white of the pictures.
+        t::WriteDwordValue(L"colorTheme", 2);
     }
     void TearDown() override { t::ClearLorvaKey(); }
 
@@ -60,12 +64,11 @@ TEST_P(PaintedWindowTest, CheckerboardUnderATransparentPictureStartsAtItsCorner)
     ASSERT_TRUE(t::WritePng(path, t::SolidPicture(60, 40, 0x00000000u)));
     HWND window = Open(path, L"clear.png  |  60 x 40  |  100%  -  Lorva");
     ASSERT_NE(window, nullptr);
-    RECT client{};
-    GetClientRect(window, &client);
-    const POINT pan = lorva::CenteredPan(client, lorva::ImageExtent{60, 40}, 1.0);
+    const RECT view = t::ViewRectOf(window);
+    const POINT pan = lorva::CenteredPan(view, lorva::ImageExtent{60, 40}, 1.0);
 
     const ClientPixels pixels = WaitForPixels(window, [&](const ClientPixels& p) {
-        return ShowsRowEnds(p, pan.x, pan.x + 59, pan.y + 39) && p.At(pan.x, pan.y) != p.At(pan.x + 12, pan.y);
+        return ShowsRowEnds(p, view, pan.x, pan.x + 59, pan.y + 39) && p.At(pan.x, pan.y) != p.At(pan.x + 12, pan.y);
     });
     const std::uint32_t a = pixels.At(pan.x, pan.y);
     const std::uint32_t b = pixels.At(pan.x + 12, pan.y);
@@ -88,8 +91,7 @@ struct EdgeCount {
 
 EdgeCount ZoomInAndCount(t::LorvaProcess& viewer, HWND window)
 {
-    RECT client{};
-    GetClientRect(window, &client);
+    const RECT client = t::ViewRectOf(window);  // the toolbar's band is not part of the view
     const lorva::ImageExtent extent{2, 1};
     const lorva::ZoomSettings settings;
     lorva::ZoomPanState expected;
@@ -103,7 +105,7 @@ EdgeCount ZoomInAndCount(t::LorvaProcess& viewer, HWND window)
     const int y = (dest.top + dest.bottom) / 2;
     const int middle = (dest.left + dest.right) / 2;
     const ClientPixels pixels =
-        WaitForPixels(window, [&](const ClientPixels& p) { return ShowsRowEnds(p, dest.left + 1, dest.right - 2, y); });
+        WaitForPixels(window, [&](const ClientPixels& p) { return ShowsRowEnds(p, client, dest.left + 1, dest.right - 2, y); });
     EdgeCount count;
     for (int x = dest.left + 1; x < dest.right - 1; ++x) {
         const std::uint32_t p = pixels.At(x, y);
