@@ -34,7 +34,19 @@ rm -f "$fdfile"
 trap 'wineserver -k 2>/dev/null || true; kill $xvfb_pid 2>/dev/null || true' EXIT
 
 wine "$build/bin/Lorva.exe" "$winpath" </dev/null >"$build/run.log" 2>&1 &
-sleep "${LORVA_RUN_SECONDS:-6}"
+disown  # ended by the exit trap: no "Killed" notice
+# Wine's first start on a new display can take many seconds: look at the screen every second until the
+# picture is on it (the desktop and the window's frame alone have few colours), for at most
+# LORVA_RUN_SECONDS, then once more after the paint has settled.
 shot=$build/screenshot.png
+deadline=$(( $(date +%s) + ${LORVA_RUN_SECONDS:-40} ))
+while :; do
+    sleep 1
+    /usr/bin/import -display "$DISPLAY" -window root "$shot"
+    colours=$(/usr/bin/identify -format %k "$shot" 2>/dev/null || echo 0)
+    [ "${colours:-0}" -ge 1000 ] && break
+    [ "$(date +%s)" -ge "$deadline" ] && break
+done
+sleep 1
 /usr/bin/import -display "$DISPLAY" -window root "$shot"
 echo "No display: Lorva ran on a virtual one ($DISPLAY). Screenshot: $shot"
