@@ -251,7 +251,10 @@ void Toolbar::Layout()
     xOffset_ = ToolbarXOffset(width, ToolbarTotalWidth(metrics, items_.size()), alignment_);
     const int height = ToolbarHeight(metrics, autoHide_, revealed_);
     const int y = ToolbarTop(client.bottom, height, dock_ == 1, topOffset_, bottomOffset_);
-    MoveWindow(window_, 0, y, std::max(0, width), height, TRUE);
+    // The strip is repainted whole after a move, so its old pixels are not copied along: under Wine a
+    // copied child area waits for the X server's exposure reply, and on a busy display that wait can
+    // stall the window's thread for good.
+    SetWindowPos(window_, nullptr, 0, y, std::max(0, width), height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
     RebuildTooltips();
 }
 

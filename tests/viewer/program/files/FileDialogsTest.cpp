@@ -226,8 +226,10 @@ TEST_F(FileDialogsTest, CopyToPutsTheFileInTheFolderPicked)
     HWND picker = Ask(window, cmd::CopyTo, kSystemDialogClass);
     ASSERT_NE(picker, nullptr);
     Answer(picker, target);
-    ASSERT_TRUE(t::PollUntil([&] { return Exists(target + L"\\a.png"); }, t::kDefaultWaitMs));
-    EXPECT_EQ(t::ReadFileBytes(target + L"\\a.png"), t::ReadFileBytes(a));
+    // The copy shows up before all of its bytes are written: wait for it to be complete.
+    const std::string original = t::ReadFileBytes(a);
+    ASSERT_TRUE(t::PollUntil([&] { return t::ReadFileBytes(target + L"\\a.png") == original; }, t::kDefaultWaitMs));
+    EXPECT_EQ(t::ReadFileBytes(target + L"\\a.png"), original);
     EXPECT_TRUE(Exists(a));
     CloseAndExpectZero();
 }
