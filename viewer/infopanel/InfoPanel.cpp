@@ -284,7 +284,10 @@ void InfoPanel::LayoutButtons()
     const PanelLayout layout = Layout();
     auto place = [](HWND button, const RECT& rect) {
         if (button != nullptr) {
-            MoveWindow(button, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, TRUE);
+            // Repainted whole after the move, so no old pixels are copied along (under Wine the copy
+            // waits for an X exposure reply that a busy display may never send).
+            SetWindowPos(button, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                         SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
         }
     };
     place(copyButton_, layout.copyButton);
