@@ -127,6 +127,7 @@ struct Probe {
     void* user;
     int generation;
     DWORD delayMs;
+    HMODULE self;  // a reference of the probe's own: the host may unload the plug-in while it sleeps
 };
 
 DWORD WINAPI ProbeThread(void* parameter)
@@ -136,11 +137,11 @@ DWORD WINAPI ProbeThread(void* parameter)
     Sleep(probe.delayMs);
     if (g_probeGeneration.load() != probe.generation) {
         doubles::Log("probe stopped");
-        return 0;
+    } else {
+        doubles::Log("probe callback");
+        probe.callback(probe.user);
     }
-    doubles::Log("probe callback");
-    probe.callback(probe.user);
-    return 0;
+    FreeLibraryAndExitThread(probe.self, 0);
 }
 #endif
 
@@ -191,10 +192,16 @@ extern "C" __declspec(dllexport) int Lorva_StartRecorderProbe(ProbeFn callback, 
     if (result != 0) {
         return result;
     }
-    auto* probe = new Probe{callback, user, generation, static_cast<DWORD>(doubles::BehaviourInt("probe_ms", 2000))};
+    HMODULE self = nullptr;
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&ProbeThread), &self)) {
+        return 1;
+    }
+    auto* probe =
+        new Probe{callback, user, generation, static_cast<DWORD>(doubles::BehaviourInt("probe_ms", 2000)), self};
     HANDLE thread = CreateThread(nullptr, 0, ProbeThread, probe, 0, nullptr);
     if (thread == nullptr) {
         delete probe;
+        FreeLibrary(self);
         return 1;
     }
     CloseHandle(thread);
